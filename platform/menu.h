@@ -11,13 +11,17 @@
 namespace platform {
 
 Menu LoadMenu(Instance instance, std::string_view name);  // none when missing
-bool SetWindowMenu(Window window, Menu menu);  // the window's old menu stays alive
+bool SetWindowMenu(Window window, Menu menu);             // the window's old menu stays alive
 Menu GetWindowMenu(Window window);
 void DestroyMenu(Menu menu);  // also takes it off its window
 
 // Each is true when an item with the id exists (searched through every popup).
 bool SetMenuItemChecked(Menu menu, int id, bool checked);
 bool IsMenuItemChecked(Menu menu, int id);
+// A greyed item cannot be chosen.
+bool EnableMenuItem(Menu menu, int id, bool enabled);
+bool IsMenuItemEnabled(Menu menu, int id);
+bool SetMenuItemText(Menu menu, int id, std::string_view text);
 bool RemoveMenuItem(Menu menu, int id);
 // Inserts a text item with `newId` in front of the item with `beforeId`.
 bool InsertMenuItemBefore(Menu menu, int beforeId, int newId, std::string_view text);
