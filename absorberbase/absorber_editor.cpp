@@ -131,7 +131,7 @@ bool ConfirmDiscardChanges() {
 void NewAbsorberDatabase() {
   if (!ConfirmDiscardChanges()) return;
   gAbsorberEditor.fileName.clear();
-  gAbsorberEditor.partlyReadFile.clear();
+  gAbsorberEditor.partlyRead = {};
   gAbsorberEditor.database = {};
   gAbsorberEditor.modified = false;
   SetEditorTitle(kAbsorberEditorVersion);
@@ -144,12 +144,12 @@ void OpenAbsorberDatabase() {
 }
 
 int OpenAbsorberDatabaseFile(const std::string& path) {
-  bool partlyRead = false;
-  const int result = ReadAbsorberDatabaseFile(path, gAbsorberEditor.database, kInvalidDatabaseMessage, &partlyRead);
+  ReadLosses losses;
+  const int result = ReadAbsorberDatabaseFile(path, gAbsorberEditor.database, kInvalidDatabaseMessage, losses);
   if (result == 1) {
+    ReportFileRead(gAbsorberEditor.partlyRead, path, losses);
     SetDialogDirectory(FolderOfPath(path));  // the next file dialog starts beside it
     gAbsorberEditor.fileName = path;
-    gAbsorberEditor.partlyReadFile = partlyRead ? path : std::string();
     gAbsorberEditor.modified = false;
     SetEditorTitle(Utf8ToCp1252(path));
   }
@@ -158,11 +158,13 @@ int OpenAbsorberDatabaseFile(const std::string& path) {
 
 void SaveAbsorberDatabaseAs() {
   AbsorberEditorState& editor = gAbsorberEditor;
-  const std::string proposed = ProposedDatabaseSaveName(editor.fileName, editor.partlyReadFile);
+  const std::string proposed = ProposedSaveName(editor.partlyRead, editor.fileName);
   if (!SaveFileDialog(kAbsorberDatabaseFilter, proposed.c_str())) return;
   const std::string path = ChosenDatabasePath();
-  if (!ConfirmDatabaseSaveTo(path, editor.partlyReadFile) || !WriteAbsorberDatabaseFile(path, editor.database)) return;
-  if (IsSameFile(path, editor.partlyReadFile)) editor.partlyReadFile.clear();
+  if (!ConfirmSaveOver(editor.partlyRead, path, kOverwritePartlyReadDatabaseMessage) ||
+      !WriteAbsorberDatabaseFile(path, editor.database))
+    return;
+  NoteFileSaved(editor.partlyRead, path);
   editor.fileName = path;
   editor.modified = false;
   SetEditorTitle(Utf8ToCp1252(path));

@@ -8,7 +8,8 @@ AbsorberDatabase gDatabase;
 
 bool ReadDatabase(FuzzInput bytes) {
   MemoryReader reader(bytes);
-  return ReadAbsorberDatabase(reader, gDatabase, "Invalid file format") == 1;
+  ReadLosses losses;
+  return ReadAbsorberDatabase(reader, gDatabase, "Invalid file format", losses) == 1;
 }
 
 FuzzBytes WriteDatabase() {

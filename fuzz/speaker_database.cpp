@@ -60,7 +60,8 @@ void CheckReadRecords(size_t first) {
 
 bool ReadFromMemory(FuzzInput bytes, SpeakerDatabase& database, DatabaseLoad how) {
   MemoryReader reader(bytes);
-  return ReadSpeakerDatabase(reader, database, how) != DatabaseReadResult::kNotRead;
+  ReadLosses losses;
+  return ReadSpeakerDatabase(reader, database, how, losses) != DatabaseReadResult::kNotRead;
 }
 
 // A V130 file as Open Database takes it: converted to V140 in place, then

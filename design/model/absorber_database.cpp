@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
 #include "framework/core/text_lines.h"
 
@@ -30,24 +29,18 @@ void TakeRecords(AbsorberTable& table, AbsorberTable& source, int16_t count) {
   table.count = count;
 }
 
-// "1 material", "89 materials".
-std::string Counted(uint64_t count, const char* noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-// What a read of a file of `stored` whole records and `partialBytes` more
-// loaded (`loaded` records) and left out.
-std::string LeftOutMessage(uint64_t stored, int16_t loaded, uint64_t partialBytes) {
-  std::string text;
-  if (stored > uint64_t(loaded))
-    text = std::string(kTooManyMaterialsMessage) + "\nLoaded " + std::to_string(loaded) + " of the file's " +
-           Counted(stored, "material") + "; left out " + std::to_string(stored - uint64_t(loaded)) + ".";
-  if (partialBytes > 0) {
-    if (!text.empty()) text += "\n";
-    text += "The file ends in a partial record (" + Counted(partialBytes, "byte") + "), which was left out.";
-    if (stored == uint64_t(loaded)) text += "\nLoaded " + Counted(stored, "material") + ".";
+// Notes what a read of a file of `stored` whole records and `partialBytes`
+// more left out, having loaded `loaded` records.
+void NoteLeftOut(ReadLosses& losses, uint64_t stored, int16_t loaded, uint64_t partialBytes) {
+  if (stored > uint64_t(loaded)) {
+    losses.Note(kTooManyMaterialsMessage);
+    losses.Note("Loaded " + std::to_string(loaded) + " of the file's " + CountedNoun(stored, "material") +
+                "; left out " + std::to_string(stored - uint64_t(loaded)) + ".");
   }
-  return text;
+  if (partialBytes > 0) {
+    losses.Note("The file ends in a partial record (" + CountedNoun(partialBytes, "byte") + "), which was left out.");
+    if (stored == uint64_t(loaded)) losses.Note("Loaded " + CountedNoun(stored, "material") + ".");
+  }
 }
 
 }  // namespace
@@ -119,14 +112,14 @@ bool WriteMaterialSection(ByteWriter& writer, const MaterialTable& table) {
 // ---- The .KAB file ----
 
 int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database, const char* badFormatMessage,
-                             bool* partlyRead) {
+                             ReadLosses& losses) {
   FileReader reader(path);
   if (!reader.IsOpen()) return -1;
-  return ReadAbsorberDatabase(reader, database, badFormatMessage, partlyRead);
+  return ReadAbsorberDatabase(reader, database, badFormatMessage, losses);
 }
 
 int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const char* badFormatMessage,
-                         bool* partlyRead) {
+                         ReadLosses& losses) {
   std::string magic;
   if (!reader.Text(kAbsorberMagicSize, magic) || magic != kAbsorberDatabaseMagic) {
     ShowMessage(badFormatMessage, nullptr, kMsgOk);
@@ -143,9 +136,7 @@ int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const c
     }
   }
   TakeRecords(database, *read, count);
-  const bool leftOut = stored > uint64_t(count) || partialBytes > 0;
-  if (leftOut) ShowMessage(LeftOutMessage(stored, count, partialBytes).c_str(), nullptr, kMsgOk);
-  if (partlyRead) *partlyRead = leftOut;
+  NoteLeftOut(losses, stored, count, partialBytes);
   return 1;
 }
 
@@ -165,15 +156,4 @@ int WriteAbsorberDatabaseFile(const std::string& path, const AbsorberDatabase& d
     return 0;
   }
   return 1;
-}
-
-// ---- Saving over a file the database was loaded from in part ----
-
-std::string ProposedDatabaseSaveName(const std::string& currentFile, const std::string& partlyReadFile) {
-  return IsSameFile(currentFile, partlyReadFile) ? std::string() : currentFile;
-}
-
-bool ConfirmDatabaseSaveTo(const std::string& path, const std::string& partlyReadFile) {
-  return !IsSameFile(path, partlyReadFile) ||
-         ShowMessage(kOverwritePartlyReadDatabaseMessage, kWarningCaption, kMsgOkCancel | kMsgDefaultButton2) == kIdOk;
 }

@@ -11,7 +11,7 @@ MaterialState gMaterials;
 
 void ResetMaterials() {
   gMaterials.databasePath.clear();
-  gMaterials.partlyReadFile.clear();
+  gMaterials.partlyRead = {};
   ResetProjectMaterials();
 }
 
@@ -86,11 +86,11 @@ void FinishMaterialAssignment(const MaterialTable& before, bool assigned) {
 }
 
 int LoadAbsorberDatabase(const std::string& path) {
-  bool partlyRead = false;
-  const int result = ReadAbsorberDatabaseFile(path, gMaterials.database, "Invalid file format", &partlyRead);
+  ReadLosses losses;
+  const int result = ReadAbsorberDatabaseFile(path, gMaterials.database, "Invalid file format", losses);
   if (result == 1) {
+    ReportFileRead(gMaterials.partlyRead, path, losses);
     gMaterials.databasePath = path;
-    gMaterials.partlyReadFile = partlyRead ? path : std::string();
   }
   return result;
 }

@@ -163,7 +163,7 @@ void ResetSpeakerDatabase(SpeakerDatabase& database) {
   database.currentRecordIndex = 0;
   database.modified = false;
   database.fileName = kNewSpeakerDatabaseName;
-  database.partlyReadFile.clear();
+  database.partlyRead = {};
 }
 
 int ConfirmDiscardDatabase(const SpeakerDatabase& database) {
@@ -192,7 +192,8 @@ void StoreCurrentRecord(SpeakerDatabase& database) {
     database.records[size_t(index)].type->bytes = database.currentRecord.bytes;
 }
 
-DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how) {
+DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
+                                       ReadLosses& losses) {
   std::array<uint8_t, kSpeakerDatabaseHeaderSize> header{};
   const bool headerRead = reader.Bytes(header.data(), header.size());
   const int16_t count = LoadI16(&header[kSpeakerDatabaseCountOffset]);
@@ -213,7 +214,7 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
   // A merge changes the database as much as any edit: it must be saved.
   if (how == DatabaseLoad::kMerge && added > 0) database.modified = true;
   if (stopped) {
-    ShowText(kCantLoadDatabaseMessage);
+    losses.Note(kCantLoadDatabaseMessage);
     return DatabaseReadResult::kStopped;
   }
   return DatabaseReadResult::kLoaded;
@@ -233,20 +234,18 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
   }
   FileReader reader(path);
   if (!reader.IsOpen()) return DatabaseReadResult::kNotRead;
-  const DatabaseReadResult result = ReadSpeakerDatabase(reader, database, how);
-  if (result != DatabaseReadResult::kNotRead) database.fileName = path;
-  if (result == DatabaseReadResult::kStopped) database.partlyReadFile = path;
-  if (result == DatabaseReadResult::kLoaded && IsSameFile(path, database.partlyReadFile))
-    database.partlyReadFile.clear();
+  ReadLosses losses;
+  const DatabaseReadResult result = ReadSpeakerDatabase(reader, database, how, losses);
+  if (result != DatabaseReadResult::kNotRead) {
+    database.fileName = path;
+    ReportFileRead(database.partlyRead, path, losses);
+  }
   return result;
 }
 
 int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path) {
   if (database.records.empty()) return -1;
-  const bool overPartlyRead = IsSameFile(path, database.partlyReadFile);
-  if (overPartlyRead &&
-      ShowMessage(kOverwritePartlyReadMessage, kWarningCaption, kMsgOkCancel | kMsgDefaultButton2) != kIdOk)
-    return 0;
+  if (!ConfirmSaveOver(database.partlyRead, path, kOverwritePartlyReadDatabaseMessage)) return 0;
   SafeFileWriter writer(path);
   if (!WriteDatabase(writer, database.records) || !writer.Commit()) {
     ShowText(WithSystemReason(kWriteFailedMessage, writer.SystemError()).c_str());
@@ -254,7 +253,7 @@ int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path) {
   }
   database.fileName = path;
   database.modified = false;
-  if (overPartlyRead) database.partlyReadFile.clear();
+  NoteFileSaved(database.partlyRead, path);
   return 1;
 }
 

@@ -40,6 +40,7 @@
 
 #include "design/model/speaker_type.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 
 inline constexpr char kSpeakerDatabaseV11Magic[] = "KORVANE SPEAKER DATABASE V1.1";
@@ -64,9 +65,6 @@ inline constexpr char kObsoleteFormatCaption[] = "Obsolete format";
 inline constexpr char kCantWriteDatabaseMessage[] = "Can\xB4t write file to Disk";
 inline constexpr char kCantReadRecordMessage[] = "Can\xB4t read record";
 inline constexpr char kCantLoadDatabaseMessage[] = "Can\xB4t load entire database";
-// Asked (caption "WARNING", OK/Cancel) before Save as writes over a file
-// that was read only in part.
-inline constexpr char kOverwritePartlyReadMessage[] = "Only part of this database was loaded. Overwrite the file ?";
 
 enum class SpeakerDatabaseVersion : int { kNone = 0, kV11 = 1, kV130 = 2, kV140 = 3 };
 
@@ -128,9 +126,9 @@ struct SpeakerDatabase {
   int currentRecordIndex = 0;
   bool modified = false;  // DatabaseModified
   std::string fileName = kNewSpeakerDatabaseName;
-  // A file whose reading stopped ("Can´t load entire database"): it holds
-  // more than the database took from it.
-  std::string partlyReadFile;
+  // Files whose reading stopped ("Can´t load entire database"): they hold
+  // more than the database took from them.
+  PartlyReadFiles partlyRead;
 };
 
 // Frees every record: no records, index 0, not modified, the new name, no
@@ -174,9 +172,11 @@ enum class DatabaseReadResult {
 DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std::string& path, DatabaseLoad how);
 
 // The reading behind ReadSpeakerDatabaseFile, from the start of `reader`: a
-// V140 database only, and the file name is the caller's. "Invalid file" and
-// kNotRead for another header or a negative count.
-DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how);
+// V140 database only, and the file name and the report of `losses` are the
+// caller's. "Invalid file" and kNotRead for another header or a negative
+// count.
+DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
+                                       ReadLosses& losses);
 
 // Save as after its dialog: writes every record with its shape into `path`
 // through a temporary file. 1 when written (the database takes the name and
@@ -184,7 +184,7 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
 // system's reason where it gave one), with the old file, the name and the
 // modified flag as they were; -1 when there is no record to write. Over the
 // file the database was read from only in part it first asks
-// kOverwritePartlyReadMessage: 0, writing nothing, unless OK.
+// kOverwritePartlyReadDatabaseMessage: 0, writing nothing, unless OK.
 int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path);
 
 // Converts the V130 database at `path` into a V140 database under the same

@@ -300,12 +300,12 @@ void CmdEditAbsorberDatabase() {
 
 int SaveAbsorberDatabase() {
   StartDialogIn(gDesignShell.history.absorberDatabaseFolder);
-  const std::string proposed = ProposedDatabaseSaveName(gMaterials.databasePath, gMaterials.partlyReadFile);
+  const std::string proposed = ProposedSaveName(gMaterials.partlyRead, gMaterials.databasePath);
   if (!SaveFileDialog(kAbsorberDatabaseFilter, proposed.c_str())) return 0;
   const std::string path = ForceExtension(GetDialogDirectory() + GetDialogFileName(), kAbsorberDatabaseExtension);
-  if (!ConfirmDatabaseSaveTo(path, gMaterials.partlyReadFile)) return 0;
+  if (!ConfirmSaveOver(gMaterials.partlyRead, path, kOverwritePartlyReadDatabaseMessage)) return 0;
   if (!WriteAbsorberDatabaseFile(path, gMaterials.database)) return -1;
-  if (IsSameFile(path, gMaterials.partlyReadFile)) gMaterials.partlyReadFile.clear();
+  NoteFileSaved(gMaterials.partlyRead, path);
   gAbsorberDatabaseEdit.modified = false;
   return 1;
 }

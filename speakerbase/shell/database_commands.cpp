@@ -40,7 +40,8 @@ void OpenSpeakerDatabase() {
 
 void CmdSaveDatabaseAs() {
   if (Database().records.empty()) return;
-  if (!SaveFileDialog(kSpeakerDatabaseFilter, Database().fileName.c_str())) return;
+  const std::string proposed = ProposedSaveName(Database().partlyRead, Database().fileName);
+  if (!SaveFileDialog(kSpeakerDatabaseFilter, proposed.c_str())) return;
   SaveSpeakerDatabaseAs(Database(), ChosenDatabasePath());
   UpdateSpeakerTitle();
 }

@@ -86,7 +86,9 @@ int CheckProject(const char* path) {
 
 int CheckAbsorbers(const char* path) {
   AbsorberDatabase database;
-  if (ReadAbsorberDatabaseFile(path, database, kInvalidFileFormatMessage) != 1) return 1;
+  ReadLosses losses;
+  if (ReadAbsorberDatabaseFile(path, database, kInvalidFileFormatMessage, losses) != 1) return 1;
+  ShowReadLosses(losses);
   for (int i = 0; i < database.count; ++i) {
     const AbsorberRecord& record = database.records[size_t(i)];
     std::printf("material %s|", record.name.c_str());

@@ -205,7 +205,9 @@ TEST_F(ClusterBalloonTest, TheFileIsAOneRecordDatabaseWithTheSymbolsAsItsShape) 
   // centre (3, 4, 4) and no longer selected.
   SpeakerDatabase database;
   MemoryReader reader(file);
-  ASSERT_EQ(ReadSpeakerDatabase(reader, database, DatabaseLoad::kOpen), DatabaseReadResult::kLoaded);
+  ReadLosses losses;
+  ASSERT_EQ(ReadSpeakerDatabase(reader, database, DatabaseLoad::kOpen, losses), DatabaseReadResult::kLoaded);
+  EXPECT_FALSE(losses.Any());
   ASSERT_EQ(database.records.size(), 1u);
   EXPECT_EQ(database.records[0].type->TypeName(), "CLUSTER");
   EXPECT_EQ(database.records[0].type->bytes[kTypeBalloon + 100], cluster.record->bytes[kTypeBalloon + 100]);

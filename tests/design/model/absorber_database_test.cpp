@@ -115,6 +115,7 @@ class AbsorberFile : public ::testing::Test {
   fs::path dir_ = fs::temp_directory_path() / ("korvane_kab_" + std::to_string(::getpid()));
   void SetUp() override { fs::create_directories(dir_); }
   void TearDown() override { fs::remove_all(dir_); }
+  ReadLosses losses_;
 
   std::string WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
     fs::path path = dir_ / name;
@@ -133,7 +134,7 @@ class AbsorberFile : public ::testing::Test {
 TEST_F(AbsorberFile, MeasuredTableFixtureLoadsAndSavesByteForByte) {
   MessageRecorder messages;
   auto db = std::make_unique<AbsorberDatabase>();
-  ASSERT_EQ(ReadAbsorberDatabaseFile(kFixture.string(), *db, "Invalid Database"), 1);
+  ASSERT_EQ(ReadAbsorberDatabaseFile(kFixture.string(), *db, "Invalid Database", losses_), 1);
   ASSERT_EQ(db->count, 7);
   const AbsorberRecord& hard = db->records[0];
   EXPECT_EQ(hard.name, "hard_surface");
@@ -181,10 +182,9 @@ TEST_F(AbsorberFile, SizeGivesTheRecordsAndWhatIsLeftOutIsSaid) {
     std::vector<uint8_t> bytes = MagicAnd(c.records * 256 + c.partialBytes);
     for (size_t i = 0; i < c.records; ++i)
       WriteTextField(std::span(bytes).subspan(32 + 256 * i, 22), "R" + std::to_string(i));
-    MessageRecorder messages;
     auto db = DatabaseOf(3);
-    bool partlyRead = !c.message;
-    ASSERT_EQ(ReadAbsorberDatabaseFile(WriteFile("sized.KAB", bytes), *db, "Invalid Database", &partlyRead), 1);
+    ReadLosses losses;
+    ASSERT_EQ(ReadAbsorberDatabaseFile(WriteFile("sized.KAB", bytes), *db, "Invalid Database", losses), 1);
     EXPECT_EQ(db->count, c.count) << c.records;
     if (c.count > 0) {
       EXPECT_EQ(db->records[c.count - 1].name, "R" + std::to_string(c.count - 1));
@@ -192,9 +192,7 @@ TEST_F(AbsorberFile, SizeGivesTheRecordsAndWhatIsLeftOutIsSaid) {
     if (c.count < kMaxAbsorberRecords) {
       EXPECT_TRUE(db->records[c.count].name.empty());  // the previous entries are gone
     }
-    EXPECT_EQ(messages.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
-        << c.records << " " << c.partialBytes;
-    EXPECT_EQ(partlyRead, c.message != nullptr) << c.records << " " << c.partialBytes;
+    EXPECT_EQ(ReadLossesText(losses), c.message ? c.message : "") << c.records << " " << c.partialBytes;
   }
 }
 
@@ -218,7 +216,7 @@ TEST_F(AbsorberFile, BadMagicOrShortFileKeepsThePreviousDatabase) {
   for (const auto& bytes : {wrongMagic, shortFile}) {
     MessageRecorder messages;
     auto db = DatabaseOf(3);
-    EXPECT_EQ(ReadAbsorberDatabaseFile(WriteFile("bad.KAB", bytes), *db, "Invalid Database"), 0);
+    EXPECT_EQ(ReadAbsorberDatabaseFile(WriteFile("bad.KAB", bytes), *db, "Invalid Database", losses_), 0);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid Database"});
     EXPECT_EQ(*db, *DatabaseOf(3));
   }
@@ -227,7 +225,7 @@ TEST_F(AbsorberFile, BadMagicOrShortFileKeepsThePreviousDatabase) {
 TEST_F(AbsorberFile, MissingFileIsIgnoredSilently) {
   MessageRecorder messages;
   auto db = DatabaseOf(2);
-  EXPECT_EQ(ReadAbsorberDatabaseFile((dir_ / "none.KAB").string(), *db, "Invalid Database"), -1);
+  EXPECT_EQ(ReadAbsorberDatabaseFile((dir_ / "none.KAB").string(), *db, "Invalid Database", losses_), -1);
   EXPECT_TRUE(messages.texts().empty());
   EXPECT_EQ(*db, *DatabaseOf(2));
 }
@@ -237,7 +235,7 @@ TEST_F(AbsorberFile, ReadOnlyFileLoads) {
   std::string path = WriteFile("locked.KAB", MagicAnd(256));
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   auto db = std::make_unique<AbsorberDatabase>();
-  EXPECT_EQ(ReadAbsorberDatabaseFile(path, *db, "Invalid Database"), 1);
+  EXPECT_EQ(ReadAbsorberDatabaseFile(path, *db, "Invalid Database", losses_), 1);
   EXPECT_EQ(db->count, 1);
 }
 

@@ -191,7 +191,7 @@ TEST_F(SpeakerDatabaseFile, SavingOverAFileReadOnlyInPartAsksFirst) {
     messages.Answer(kIdCancel);
     EXPECT_EQ(SaveSpeakerDatabaseAs(*db, path), 0);
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].text, kOverwritePartlyReadMessage);
+    EXPECT_EQ(messages.messages()[0].text, kOverwritePartlyReadDatabaseMessage);
     EXPECT_EQ(messages.messages()[0].caption, "WARNING");
     EXPECT_EQ(ReadFile("part.KSB"), failing);
     EXPECT_TRUE(db->modified);

@@ -286,7 +286,8 @@ TEST_F(DatabaseDialogTest, QuitSavesAModifiedDatabaseAndAFailedSaveKeepsTheDialo
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_EQ(fs::file_size(saved), 32 + 256 * uintmax_t(gMaterials.database.count));
   AbsorberDatabase read;
-  ASSERT_EQ(ReadAbsorberDatabaseFile(saved, read, "bad"), 1);
+  ReadLosses losses;
+  ASSERT_EQ(ReadAbsorberDatabaseFile(saved, read, "bad", losses), 1);
   EXPECT_EQ(read, gMaterials.database);
   EXPECT_EQ(read.records[0].description, "changed");
 
