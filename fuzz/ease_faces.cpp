@@ -48,7 +48,9 @@ void CheckLayout(FuzzInput input, FaceReader readFaces, FuzzBytes (*write)()) {
     gRead = readFaces(SplitTextLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     ShowEaseReadMessages(gRead.refusal, gRead.leftOut);
     CheckRoomFaces();
-    return gRead.refusal == nullptr;
+    // A read that gives no face writes a file without one, which is no face
+    // file: only faces travel round.
+    return gRead.refusal == nullptr && gRead.faces.list().first != nullptr;
   };
   CheckReadWriteRead(input, read, write);
   gRead = FaceImport{};

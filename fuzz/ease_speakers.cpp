@@ -1,9 +1,8 @@
 // The EASE loudspeaker files of the exchange: the input read as an EASE 3
 // loudspeaker file (.xld) and as an EASE 2 one (.exp). What a read gives is
 // written and reads back to the same text; every loudspeaker read holds
-// finite figures and a type name without quotes, and is placed on a
-// type of its name with gains within -50 .. 0 dB and powers within the
-// type's rating.
+// finite figures, and is placed on a type of its name with gains within
+// -50 .. 0 dB and powers within the type's rating.
 #include <cmath>
 #include <span>
 #include <string>
@@ -38,7 +37,6 @@ void CheckReadSpeakers() {
     FuzzRequire(Finite(l.position) && Finite(l.power) && Finite(l.intensity) &&
                     Finite(std::array{l.delay, l.horizontal, l.vertical, l.rotation, l.nominalPower}),
                 "a loudspeaker read holds finite figures");
-    FuzzRequire(s.typeName.find('"') == std::string::npos, "a type name read ends at its quote");
     FuzzRequire(l.on == 1 && l.polarity == 1, "a loudspeaker read is on with polarity +");
   }
 }

@@ -46,22 +46,38 @@ KeyLine SplitKeyLine(std::string_view line) {
 
 bool HasKey(std::string_view line, std::string_view key) { return EqualIgnoringCase(SplitKeyLine(line).key, key); }
 
-// The value behind a key's comma: the text in quotes up to the closing
-// quote (or the line's end), else the trimmed text before any quote.
+// The value behind a key's comma: the text in quotes up to the line's last
+// quote (or its end), else the trimmed text before any quote. A value ends
+// its line, so a quote inside it (as older exports wrote one) is kept.
 std::string_view ValueOf(std::string_view rest) {
   rest = TrimBlanks(rest);
   if (rest.starts_with(',')) rest = TrimBlanks(rest.substr(1));
   if (!rest.starts_with('"')) return TrimBlanks(rest.substr(0, rest.find('"')));
   rest.remove_prefix(1);
-  return rest.substr(0, rest.find('"'));
+  return rest.substr(0, rest.rfind('"'));
 }
 
+// The blanks that pad an EASE 2 name field.
+constexpr char kEase2Padding[] = " \t";
+
 // The type name of an EASE 2 name line: the field after its opening quote up
-// to the closing one (or the line's end), without the blanks that pad it.
+// to the line's last quote (or its end), without the blanks that pad it.
 std::string_view Ease2TypeName(std::string_view line) {
   std::string_view field = TrimBlanks(line).substr(1);
-  field = field.substr(0, field.find('"'));
-  return field.substr(0, field.find_last_not_of(" \t") + 1);
+  field = field.substr(0, field.rfind('"'));
+  return field.substr(0, field.find_last_not_of(kEase2Padding) + 1);
+}
+
+// The point of a vertex line: three numbers with a comma between each two,
+// blanks around them, nothing else.
+bool ReadVertexLine(std::string_view line, std::array<double, 3>& point) {
+  if (std::count(line.begin(), line.end(), ',') != 2) return false;
+  for (double& coordinate : point) {
+    const size_t comma = std::min(line.find(','), line.size());
+    if (!ReadTypedNumber(line.substr(0, comma), coordinate)) return false;
+    line.remove_prefix(std::min(line.size(), comma + 1));
+  }
+  return true;
 }
 
 // The numbers of a line, when it holds at least `count` of them.
@@ -183,20 +199,37 @@ class FaceCollector {
  public:
   FaceCollector(FaceImport& read, size_t maxVertices) : read_(read), maxVertices_(maxVertices) {}
 
-  bool empty() const { return vertices_.empty(); }
+  // Whether a face is being read: it has a vertex or a line that is none.
+  bool pending() const { return !vertices_.empty() || damaged_; }
   size_t size() const { return vertices_.size(); }
-  // Keeps the vertex of a line that holds three numbers.
+  // Whether any line taken was a vertex line.
+  bool sawVertexLine() const { return sawVertexLine_; }
+  // Takes a line of the face: the vertex of a vertex line; any other line
+  // (blank ones aside) costs the face, as it may be one of its vertices.
   void AddLine(std::string_view line, double factor) {
-    if (!NumbersOf(line, 3, numbers_)) return;
-    const std::array<float, 3> p = ScaledPoint(numbers_, factor);
-    if (vertices_.size() <= maxVertices_) vertices_.push_back({p[0], p[1], p[2]});
+    if (TrimBlanks(line).empty()) return;
+    std::array<double, 3> p;
+    if (!ReadVertexLine(line, p)) {
+      damaged_ = true;
+      return;
+    }
+    sawVertexLine_ = true;
+    if (vertices_.size() <= maxVertices_)
+      vertices_.push_back({float(p[0] * factor), float(p[1] * factor), float(p[2] * factor)});
   }
-  // Ends the face: created when it has 3 to maxVertices vertices, else left
-  // out. False when memory ran out, which ends the import.
+  // Ends a face that lacks its end line: it is left out.
+  void Abandon() {
+    damaged_ = true;
+    Close();
+  }
+  // Ends the face: created when it is whole and has 3 to maxVertices
+  // vertices, else left out. False when memory ran out, which ends the
+  // import.
   bool Close() {
-    const bool fits = vertices_.size() >= 3 && vertices_.size() <= maxVertices_;
+    const bool fits = !damaged_ && vertices_.size() >= 3 && vertices_.size() <= maxVertices_;
     GraphicObject* face = fits ? CreateRoomFace(vertices_) : nullptr;
     vertices_.clear();
+    damaged_ = false;
     if (!fits) ++read_.leftOut;
     if (face) AppendObjectToList(face, read_.faces.list());
     return !fits || face;
@@ -206,7 +239,8 @@ class FaceCollector {
   FaceImport& read_;
   size_t maxVertices_;
   std::vector<ObjectVertex> vertices_;
-  std::vector<float> numbers_;
+  bool damaged_ = false;
+  bool sawVertexLine_ = false;
 };
 
 using FaceReader = FaceImport (*)(const std::vector<std::string>&);
@@ -229,6 +263,25 @@ int ImportFaces(const std::string& path, ObjectList& model, FaceReader readFaces
 
 // ---- Loudspeakers ----
 
+// A type name as EASE 3 writes it: a quote would end the name for a reader
+// that stops at the first one, and a line feed would end its line.
+std::string WrittenTypeNameEase3(std::string_view name) {
+  std::string written(name);
+  std::replace(written.begin(), written.end(), '"', '\'');
+  std::replace(written.begin(), written.end(), '\n', ' ');
+  return written;
+}
+
+// A type name as EASE 2 writes it: as EASE 3 does, and without the blanks
+// that end it, which the field's padding would swallow.
+std::string WrittenTypeNameEase2(std::string_view name) {
+  std::string written = WrittenTypeNameEase3(name);
+  written.erase(std::min(written.size(), written.find_last_not_of(kEase2Padding) + 1));
+  return written;
+}
+
+using TypeNameWriter = std::string (*)(std::string_view);
+
 // The band levels as written: 10 log10(intensity factor), 0 where that is
 // negative (or the band has no intensity).
 std::array<double, kBandCount> WrittenLevels(const Loudspeaker& speaker) {
@@ -250,7 +303,7 @@ void AppendEase3Speaker(std::string& text, const ExchangeSpeaker& s, size_t numb
   AppendLine(text, FormatKeyValueLine("Label", "S" + std::to_string(number)));
   AppendLine(text, KeyNumbersLine("Position", FixedList(speaker.position, 2, 4)));
   AppendLine(text, KeyNumbersLine("Ver/Hor/Rot", WrittenAngles(speaker)));
-  AppendLine(text, FormatKeyValueLine("Speaker", s.typeName));
+  AppendLine(text, FormatKeyValueLine("Speaker", WrittenTypeNameEase3(s.typeName)));
   AppendLine(text, KeyNumbersLine("Delay/Align", FixedList(std::array{speaker.delay, 0.0f}, 6, 0)));
   AppendLine(text, KeyNumbersLine("dB 1m", FixedList(WrittenLevels(speaker), 1, 3, 3)));
   AppendLine(text, KeyNumbersLine("Watts", FixedList(speaker.power, 1, 5, 3)));
@@ -260,6 +313,36 @@ void AppendEase3Speaker(std::string& text, const ExchangeSpeaker& s, size_t numb
 void SetReadPowers(Loudspeaker& speaker, const std::array<float, kBandCount>& power) {
   speaker.power = power;
   speaker.nominalPower = *std::max_element(power.begin(), power.end());
+}
+
+// kEaseTypeNamesChangedMessage for the types among `speakers` whose names
+// `written` changes; nothing when it changes none.
+void ShowTypeNamesChanged(std::span<const ExchangeSpeaker> speakers, TypeNameWriter written) {
+  constexpr size_t kListed = 10;
+  std::vector<std::string> changed;
+  for (const ExchangeSpeaker& s : speakers)
+    if (written(s.typeName) != s.typeName && std::find(changed.begin(), changed.end(), s.typeName) == changed.end())
+      changed.push_back(s.typeName);
+  if (changed.empty()) return;
+  std::string text = kEaseTypeNamesChangedMessage;
+  for (size_t i = 0; i < std::min(changed.size(), kListed); ++i) {
+    if (i > 0) text += ", ";
+    text += "[" + changed[i] + "] as [" + written(changed[i]) + "]";
+  }
+  if (changed.size() > kListed) text += ", ... (" + std::to_string(changed.size()) + " in all)";
+  ShowMessage(text.c_str(), nullptr, kMsgOk);
+}
+
+using SpeakerFormatter = std::string (*)(std::span<const ExchangeSpeaker>);
+
+// Writes `speakers` to `path` as `format` lays them out, then says which type
+// names the layout changed.
+int ExportSpeakers(const std::string& path, const std::vector<ExchangeSpeaker>& speakers, SpeakerFormatter format,
+                   TypeNameWriter written) {
+  if (speakers.empty()) return -1;
+  if (WriteExchangeFile(path, format(speakers)) != 1) return 0;
+  ShowTypeNamesChanged(speakers, written);
+  return 1;
 }
 
 using SpeakerReader = EaseSpeakerImport (*)(const std::vector<std::string>&, uint32_t);
@@ -372,8 +455,11 @@ FaceImport ReadFacesEase3(const std::vector<std::string>& lines) {
   for (++i; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (IsComment(line)) continue;
-    if (!open) {
-      open = HasKey(line, "Material");
+    if (HasKey(line, "Material")) {
+      if (open) face.Abandon();
+      open = true;
+    } else if (!open) {
+      continue;
     } else if (HasKey(line, "End")) {
       open = false;
       if (!face.Close()) return read;
@@ -381,7 +467,8 @@ FaceImport ReadFacesEase3(const std::vector<std::string>& lines) {
       face.AddLine(line, *factor);
     }
   }
-  if (open) ++read.leftOut;
+  if (open) face.Abandon();
+  if (!face.sawVertexLine()) read.refusal = kInvalidFileFormatMessage;
   return read;
 }
 
@@ -391,13 +478,14 @@ FaceImport ReadFacesEase2(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (IsComment(line)) continue;
     if (TrimBlanks(line) == "0") {
-      if (!face.empty() && !face.Close()) return read;
+      if (face.pending() && !face.Close()) return read;
       continue;
     }
     face.AddLine(line, 1.0);
     if (face.size() == size_t(kEase2FaceLines) && !face.Close()) return read;
   }
-  if (!face.empty()) face.Close();
+  if (face.pending()) face.Close();
+  if (!face.sawVertexLine()) read.refusal = kInvalidFileFormatMessage;
   return read;
 }
 
@@ -454,7 +542,7 @@ std::string FormatSpeakersEase2(std::span<const ExchangeSpeaker> speakers) {
   std::string text;
   for (const ExchangeSpeaker& s : speakers) {
     const Loudspeaker& speaker = s.speaker;
-    std::string name = "\"" + s.typeName;
+    std::string name = "\"" + WrittenTypeNameEase2(s.typeName);
     name.resize(std::max<size_t>(name.size(), 11), ' ');
     AppendLine(text, FixedList(speaker.position, 2, 4));
     AppendLine(text, WrittenAngles(speaker));
@@ -467,15 +555,13 @@ std::string FormatSpeakersEase2(std::span<const ExchangeSpeaker> speakers) {
 }
 
 int ExportSpeakersEase3(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types) {
-  const std::vector<ExchangeSpeaker> speakers = ExchangeSpeakersOf(model, types);
-  if (speakers.empty()) return -1;
-  return WriteExchangeFile(ForceExtension(path, kEase3SpeakerExtension), FormatSpeakersEase3(speakers));
+  return ExportSpeakers(ForceExtension(path, kEase3SpeakerExtension), ExchangeSpeakersOf(model, types),
+                        FormatSpeakersEase3, WrittenTypeNameEase3);
 }
 
 int ExportSpeakersEase2(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types) {
-  const std::vector<ExchangeSpeaker> speakers = ExchangeSpeakersOf(model, types);
-  if (speakers.empty()) return -1;
-  return WriteExchangeFile(ForceExtension(path, kEase2ExportExtension), FormatSpeakersEase2(speakers));
+  return ExportSpeakers(ForceExtension(path, kEase2ExportExtension), ExchangeSpeakersOf(model, types),
+                        FormatSpeakersEase2, WrittenTypeNameEase2);
 }
 
 EaseSpeakerImport ReadSpeakersEase3(const std::vector<std::string>& lines, uint32_t room) {

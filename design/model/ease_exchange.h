@@ -49,12 +49,21 @@
 // the opposite order to the model: every exported face is turned round on a
 // copy of its items, every imported face after it is built.
 //
+// A vertex line is three numbers with a comma between each two (blanks
+// around them allowed) and nothing else; only vertex lines become vertices.
+// A type name is written as it is held, except what a layout cannot carry:
+// a quote (which would end the name for a reader that stops at the first
+// one) is written as an apostrophe and a line feed as a blank in both, and
+// EASE 2, whose padded field cannot tell a name's last blanks from its
+// padding, drops them; the export then names the types it changed.
+//
 // The readers take the lines of a file and return what they read without
 // touching the model; the imports then show the readers' messages and link
 // the result into the model. A refused file ("EASE3 Header missing !", a
-// length unit other than m or ft) gives nothing; otherwise one damaged face
-// or loudspeaker costs only itself and the user is told once how many were
-// left out.
+// length unit other than m or ft, "Invalid file format !" for a face file
+// without a vertex line) gives nothing; otherwise one damaged face or
+// loudspeaker costs only itself and the user is told once how many were left
+// out.
 #pragma once
 
 #include <array>
@@ -86,6 +95,10 @@ inline constexpr char kEase3HeaderMissingMessage[] = "EASE3 Header missing !";
 inline constexpr char kEaseLengthUnitMessage[] = "EASE3 LengthUnit must be m or ft !";
 inline constexpr char kEase2FaceTooLargeMessage[] =
     "Discovered face(s) containing > 10 nodes, no export-file generated";
+// Shown after a loudspeaker export that wrote type names otherwise than the
+// types hold them, followed by the types: "[name] as [written]", at most ten
+// and the number of all behind them.
+inline constexpr char kEaseTypeNamesChangedMessage[] = "Type names changed in the EASE file : ";
 // The question of the loudspeaker imports when no speaker database is
 // loaded, under kWarningCaption (OK/Cancel).
 inline constexpr char kLoadSpeakerDatabaseFirstMessage[] = "A speaker database must have been loaded first.Load now ?";
@@ -136,18 +149,22 @@ struct FaceImport {
   // The message of a refused file, which gives no faces; null otherwise.
   const char* refusal = nullptr;
   // Faces of the file left out: fewer than 3 vertices, more than the
-  // format holds, or (EASE 3) no "End" before the file ends.
+  // format holds, a line among them that is no vertex line, or (EASE 3) no
+  // "End" before the next "Material" line or the file's end.
   uint32_t leftOut = 0;
 };
 
+// Both readers skip comments and blank lines, and refuse a file with no
+// vertex line in a face with "Invalid file format !": it is no face file.
 // EASE 3: the header runs up to the "LengthUnit" line (refused with
 // kEase3HeaderMissingMessage when there is none), whose unit "m" or "ft"
 // (in any case) gives the factor to metres (kEaseLengthUnitMessage for any
 // other); then each "Material" line opens a face whose vertex lines run to
-// its "End". Lines that hold no three numbers are skipped.
+// its "End"; lines outside a face are passed over.
 FaceImport ReadFacesEase3(const std::vector<std::string>& lines);
 // EASE 2: a line "0" closes the face being read, the tenth vertex closes it
-// at once; lines that hold no three numbers are skipped.
+// at once. Any other line stands where a vertex line of a face would: the
+// face being read, or when none is, the one it opens.
 FaceImport ReadFacesEase2(const std::vector<std::string>& lines);
 
 // Shows what an import tells the user after reading: the refusal, or else
@@ -161,10 +178,10 @@ void ShowEaseReadMessages(const char* refusal, uint32_t leftOut, bool limitReach
 void InsertImportedFaces(FaceImport& read, ObjectList& model);
 
 // Reads the face file at `path` and inserts its faces into `model` as
-// above, after ShowEaseReadMessages. 1 when read (perhaps no face); -1 when
-// the file cannot be opened (silently); 0 when it was refused (after the
-// message, "Invalid file format !" for a file too large to be a face file),
-// with `model` as it was.
+// above, after ShowEaseReadMessages. 1 when read (perhaps no face, all left
+// out); -1 when the file cannot be opened (silently); 0 when it was refused
+// (after the message, "Invalid file format !" also for a file too large to
+// be a face file), with `model` as it was.
 int ImportFacesEase3(const std::string& path, ObjectList& model);
 int ImportFacesEase2(const std::string& path, ObjectList& model);
 
@@ -187,9 +204,10 @@ std::string FormatSpeakersEase3(std::span<const ExchangeSpeaker> speakers);
 std::string FormatSpeakersEase2(std::span<const ExchangeSpeaker> speakers);
 
 // Writes the loudspeakers of `model` to `path` with its extension forced
-// (".xld", ".imp") as the face exports do. 1 when written; -1 when the
-// model holds no loudspeaker (nothing is written); 0 after "Couldn´t write
-// data to disk !" (the file cannot be created or written).
+// (".xld", ".imp") as the face exports do. 1 when written, after
+// kEaseTypeNamesChangedMessage when the layout changed a type name; -1 when
+// the model holds no loudspeaker (nothing is written); 0 after "Couldn´t
+// write data to disk !" (the file cannot be created or written).
 int ExportSpeakersEase3(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types);
 int ExportSpeakersEase2(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types);
 
@@ -206,14 +224,14 @@ struct EaseSpeakerImport {
 // its "Position", "Ver/Hor/Rot", "Speaker", "Delay/Align" and "Watts"
 // lines must be there (the middle value of each "Watts" triple is the band
 // power), the "dB 1m" line is not read. The type name is the quoted value
-// up to its closing quote, whole: a name longer than a type's names matches
-// no type rather than another one cut to it. A "LengthUnit" line of
+// up to the line's last quote, whole: a name longer than a type's names
+// matches no type rather than another one cut to it. A "LengthUnit" line of
 // "ft" converts the positions behind it to metres; another unit than "m"
 // refuses the file.
 EaseSpeakerImport ReadSpeakersEase3(const std::vector<std::string>& lines, uint32_t room);
 // EASE 2: six lines a loudspeaker (blank lines skipped too); the type name
-// is the whole field from the second character of its line up to its
-// closing quote, without the blanks that pad it; the levels give the
+// is the whole field from the second character of its line up to the line's
+// last quote, without the blanks that pad it; the levels give the
 // intensity factors 10^(level / 10). An incomplete last group ends the
 // import.
 EaseSpeakerImport ReadSpeakersEase2(const std::vector<std::string>& lines, uint32_t room);

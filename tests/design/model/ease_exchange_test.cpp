@@ -236,7 +236,7 @@ TEST_F(EaseTest, EveryExportSaysSoWhenItsFileCannotBeCreated) {
   }
 }
 
-TEST_F(EaseTest, FaceReadersSkipCommentsBlankAndUnreadableLinesAndLeaveOutFacesThatCannotBe) {
+TEST_F(EaseTest, FaceReadersSkipCommentsAndBlankLinesAndLeaveOutFacesThatCannotBe) {
   struct Case {
     const char* name;
     FaceImport (*read)(const std::vector<std::string>&);
@@ -246,12 +246,21 @@ TEST_F(EaseTest, FaceReadersSkipCommentsBlankAndUnreadableLinesAndLeaveOutFacesT
   } cases[] = {
       {"comments everywhere", ReadFacesEase3,
        "; written by hand\n\"Filetype\",\"Faces\"\n;\n\"LengthUnit\",\"m\"\n; a face\n\"Material\",\"Wood\"\n1,2,3\n"
-       ";inside\n\n  \nx,y,z\n1,2\n0,-0.25,0.5\n-1.5,2,3\n\"End\"\n;\n",
+       ";inside\n\n  \n0 , -0.25,.5\n-1.5,2,3\n\"End\"\n;\n",
        1, 0},
       {"two vertices and an unended face", ReadFacesEase3,
        "\"LengthUnit\",\"M\"\n\"Material\"\n0,0,0\n1,0,0\n\"end\"\n\"Material\"\n0,0,0\n1,0,0\n0,1,0\n", 0, 2},
-      {"anything before the header", ReadFacesEase3,
-       "\"Material\",\"Absorber\"\n0,0,0\n1,0,0\n0,1,0\n\"End\"\n\"LengthUnit\",\"m\"\n", 0, 0},
+      {"a face without its end stops at the next one", ReadFacesEase3,
+       "\"LengthUnit\",\"m\"\n\"Material\"\n0,0,0\n1,0,0\n0,1,0\n\"Material\"\n0,0,1\n1,0,1\n0,1,1\n\"End\"\n", 1, 1},
+      // A line that is no vertex line costs the face it stands in, and is
+      // never a vertex: "x,y,z", a lost number, one too many, a key.
+      {"lines that are no vertex lines", ReadFacesEase3,
+       "\"LengthUnit\",\"m\"\n\"Material\"\n0,0,0\nx,y,z\n1,0,0\n0,1,0\n\"End\"\n"
+       "\"Material\"\n0,0,0\n1,0\n0,1,0\n1,1,0\n\"End\"\n"
+       "\"Material\"\n0,0,0\n1,0,0,0\n0,1,0\n\"End\"\n"
+       "\"Material\"\n\"Position\",1,2,3\n0,0,0\n1,0,0\n0,1,0\n\"End\"\n"
+       "\"Material\"\n0,0,1\n1,0,1\n0,1,1\n\"End\"\n",
+       1, 4},
       {"a zero closes, the tenth vertex closes", ReadFacesEase2,
        "1,2,3\n-1.5,2,3\n0,-0.25,0.5\n0\n0\n\n; comment\n0,0,0\n1,0,0\n0\n" +
            [] {
@@ -261,6 +270,12 @@ TEST_F(EaseTest, FaceReadersSkipCommentsBlankAndUnreadableLinesAndLeaveOutFacesT
            }() +
            "0,0,1\n0,1,1\n1,1,1\n",
        3, 1},
+      // A stray line costs the face it stands in: the one being read, or
+      // when none is, the one it opens (closed by the next "0").
+      {"stray lines", ReadFacesEase2,
+       "0,0,0\n1,0,0\n0,1,0\n0\nwritten by hand\n0\n0,0,1\n1,0,1\n0,1,1\n0\n1.0,2.O,3.0\n0,0,2\n1,0,2\n0,1,2\n0\n"
+       "0,0,3\n1,0,3\n0,1,3\n1,1,3,3\n0\n",
+       2, 3},
   };
   for (const Case& c : cases) {
     FaceImport read = c.read(SplitTextLines(c.text));
@@ -314,12 +329,53 @@ TEST_F(EaseTest, LeftOutFacesAreCountedOnceAndTheGoodOnesStay) {
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid objects not loaded : 2"});
   EXPECT_EQ(CountObjects(), 1u);
   EXPECT_NE(gProject.modified, 0);
+}
 
-  // A file without a face changes nothing, not even the mark.
-  gProject.modified = 0;
-  EXPECT_EQ(ImportFacesEase2(Write("empty.exp", "0\n0\n"), gObjects.model), 1);
-  EXPECT_EQ(CountObjects(), 1u);
-  EXPECT_EQ(gProject.modified, 0);
+// Only vertex lines, three numbers with a comma between each two, make
+// faces: a file without one is no room file, and a face holding another
+// line is left out. Either way the model stays as it was.
+TEST_F(EaseTest, AFileThatIsNoRoomFileOrAStrayLineLeavesTheModelAsItWas) {
+  std::string strayEase2 = Golden("ease2_faces/triangle.imp");
+  strayEase2.insert(strayEase2.find('\n') + 1, "Position 2.5,1.0,0.0\r\n");
+  std::string strayEase3 = Golden("ease3_faces/quadrilateral.xfc");
+  strayEase3.insert(strayEase3.find("4.5"), "\"Label\",1,2,3\r\n");
+  const std::string invalidObject = "Invalid objects not loaded : 1";
+  struct Case {
+    const char* name;
+    int (*import)(const std::string&, ObjectList&);
+    std::string text;
+    int result;
+    std::string message;
+  } cases[] = {
+      {"an EASE 3 loudspeaker file as EASE 2 faces", ImportFacesEase2, Golden("ease3_speakers/two_loudspeakers.xld"), 0,
+       kInvalidFileFormatMessage},
+      {"an EASE 3 loudspeaker file as EASE 3 faces", ImportFacesEase3, Golden("ease3_speakers/two_loudspeakers.xld"), 0,
+       kInvalidFileFormatMessage},
+      {"a text file with numbers", ImportFacesEase2,
+       "Hall B: 24.5 x 18.0 x 9.5 m\r\nStage: 12.0 x 8.0 x 1.2 m\r\nBalcony 3: 6 rows, 120 seats, 2.5 m rise\r\n", 0,
+       kInvalidFileFormatMessage},
+      {"an empty file", ImportFacesEase2, "", 0, kInvalidFileFormatMessage},
+      {"zeros only", ImportFacesEase2, "0\n0\n", 0, kInvalidFileFormatMessage},
+      {"faces before the header only", ImportFacesEase3,
+       "\"Material\",\"Absorber\"\n0,0,0\n1,0,0\n0,1,0\n\"End\"\n\"LengthUnit\",\"m\"\n", 0, kInvalidFileFormatMessage},
+      {"an EASE 2 loudspeaker file as EASE 2 faces", ImportFacesEase2, Golden("ease2_speakers/two_loudspeakers.imp"), 1,
+       invalidObject},
+      {"an EASE 2 faces file with a stray line", ImportFacesEase2, strayEase2, 1, invalidObject},
+      {"an EASE 3 faces file with a stray line", ImportFacesEase3, strayEase3, 1, invalidObject},
+  };
+  for (const Case& c : cases) {
+    ResetObjectStore();
+    gProject.modified = 0;
+    AppendObject(MakeFace(kQuadrilateral));
+    const GraphicObject* first = gObjects.model.first;
+    const std::string path = Write("file.txt", c.text);
+    MessageRecorder messages;
+    EXPECT_EQ(c.import(path, gObjects.model), c.result) << c.name;
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(gObjects.model.first, first) << c.name;
+    EXPECT_EQ(CountObjects(), 1u) << c.name;
+    EXPECT_EQ(gProject.modified, 0) << c.name;
+  }
 }
 
 // ---- Angles ----
@@ -394,15 +450,17 @@ TEST(EaseSpeakerFiles, BothLayoutsWriteTheGoldenFilesAndReadThemBack) {
 }
 
 // A type name is read whole: one longer than a type's names is kept so that
-// it matches no type rather than the one it would be cut to.
-TEST(EaseSpeakerFiles, TypeNamesAreReadWholeUpToTheirQuote) {
+// it matches no type rather than the one it would be cut to, and a quote
+// inside it (as files written before the export replaced it hold) stays.
+TEST(EaseSpeakerFiles, TypeNamesAreReadWholeUpToTheirLastQuote) {
   struct Case {
     const char* value;
     const char* name;
   } cases[] = {{"\"KV12\"", "KV12"},
                {"\"SPEAKER12\"", "SPEAKER12"},
                {"\"ABCDEFGHIJ\"", "ABCDEFGHIJ"},
-               {"\"A B\"", "A B"},
+               {"\"A B \"", "A B "},
+               {"\"12\"BOX\"", "12\"BOX"},
                {"", ""},
                {"\"OPEN", "OPEN"},
                {"BOX8\"", "BOX8"}};
@@ -418,13 +476,60 @@ TEST(EaseSpeakerFiles, TypeNamesAreReadWholeUpToTheirQuote) {
   struct Ease2Case {
     const char* line;
     const char* name;
-  } ease2[] = {{"\"KV12      \"", "KV12"}, {"\"SPEAKER12 \"", "SPEAKER12"}, {"\"ABCDEFGHIJK\"", "ABCDEFGHIJK"},
-               {"\"AB\"", "AB"},           {"  \"X Y  \"", "X Y"},          {"\"OPEN \t", "OPEN"}};
+  } ease2[] = {
+      {"\"KV12      \"", "KV12"}, {"\"SPEAKER12 \"", "SPEAKER12"}, {"\"ABCDEFGHIJK\"", "ABCDEFGHIJK"}, {"\"AB\"", "AB"},
+      {"  \"X Y  \"", "X Y"},     {"\"OPEN \t", "OPEN"},           {"\"12\"BOX    \"", "12\"BOX"}};
   for (const Ease2Case& c : ease2) {
     const std::string text = std::string("1,2,3\n0,90,0\n") + c.line + "\n0,0\n0,0,0,0,0,0,0\n1,1,1,1,1,1,1\n";
     const EaseSpeakerImport read = ReadSpeakersEase2(SplitTextLines(text), 10);
     ASSERT_EQ(read.speakers.size(), 1u) << c.line;
     EXPECT_EQ(read.speakers[0].typeName, c.name);
+  }
+}
+
+// Every type name comes back from each layout whole, or the export names
+// the types it wrote otherwise: a quote would end the name for a reader and
+// a line feed its line, and EASE 2 pads its field with the blanks that would
+// end a name.
+TEST_F(EaseTest, TypeNamesComeBackWholeOrTheExportSaysWhatItChanged) {
+  struct Case {
+    const char* name;
+    const char* ease3;  // as it comes back
+    const char* ease2;
+  } cases[] = {
+      {"KV12", "KV12", "KV12"},   {" A B", " A B", " A B"},      {"12\"BOX", "12'BOX", "12'BOX"},
+      {"KV12 ", "KV12 ", "KV12"}, {"\"X\" \t", "'X' \t", "'X'"}, {"A\nB", "A B", "A B"},
+  };
+  SpeakerTypeTable types;
+  for (const Case& c : cases) {
+    SpeakerTypePtr type = AllocSpeakerType();
+    type->SetTypeName(c.name);
+    Loudspeaker speaker;
+    speaker.typeIndex = types.count;
+    types.types[size_t(types.count++)] = std::move(type);
+    PlaceSpeaker(speaker);
+  }
+  const std::string changed = kEaseTypeNamesChangedMessage;
+  struct Layout {
+    int (*write)(const std::string&, const ObjectList&, const SpeakerTypeTable&);
+    EaseSpeakerImport (*read)(const std::vector<std::string>&, uint32_t);
+    const char* file;
+    const char* Case::*comesBack;
+    std::string message;
+  } layouts[] = {
+      {ExportSpeakersEase3, ReadSpeakersEase3, "names.xld", &Case::ease3,
+       changed + "[12\"BOX] as [12'BOX], [\"X\" \t] as ['X' \t], [A\nB] as [A B]"},
+      {ExportSpeakersEase2, ReadSpeakersEase2, "names.imp", &Case::ease2,
+       changed + "[12\"BOX] as [12'BOX], [KV12 ] as [KV12], [\"X\" \t] as ['X'], [A\nB] as [A B]"},
+  };
+  for (const Layout& layout : layouts) {
+    MessageRecorder messages;
+    ASSERT_EQ(layout.write(PathOf("names"), gObjects.model, types), 1) << layout.file;
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{layout.message}) << layout.file;
+    const EaseSpeakerImport read = layout.read(SplitTextLines(Text(layout.file)), 10);
+    ASSERT_EQ(read.speakers.size(), std::size(cases)) << layout.file;
+    for (size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(read.speakers[i].typeName, cases[i].*layout.comesBack) << layout.file << " " << cases[i].name;
   }
 }
 

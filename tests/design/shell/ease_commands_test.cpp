@@ -2,7 +2,8 @@
 // with their filters, the loudspeakers of the example hall through an
 // export and an import, the speaker database asked for first, the Edit
 // Loudspeaker dialog for a type the database lacks, and the face imports,
-// which leave the project's file dialog state as it was.
+// which leave the project's file dialog state as it was and refuse a file
+// that holds no faces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "design/model/ease_exchange.h"
 #include "design/model/loudspeaker.h"
 #include "design/model/project.h"
+#include "design/model/project_file.h"
 #include "design/shell/core/command_table.h"
 #include "design/shell/design_shell.h"
 #include "framework/base/framework_windows.h"
@@ -191,6 +193,25 @@ TEST_F(EaseCommandsTest, FaceImportsAddRoomFacesAndKeepTheProjectsDialogState) {
     EXPECT_EQ(gObjects.model.first->layer, kRoomLayer);
   }
   EXPECT_EQ(CountOnLayer(kRoomLayer), rooms + 2);
+}
+
+// A loudspeaker file chosen for a face import is no room file: said, and the
+// hall stays as it was, not even marked.
+TEST_F(EaseCommandsTest, AFaceImportRefusesALoudspeakerFile) {
+  Write(Path("hall.xld"), FormatSpeakersEase3(Speakers()));
+  const GraphicObject* first = gObjects.model.first;
+  const int rooms = CountOnLayer(kRoomLayer);
+  gProject.modified = 0;
+  for (int id : {kCmdImportFacesEase3, kCmdImportFacesEase2}) {
+    platform::test::FileDialogScript files;
+    files.Choose(Path("hall.xld"));
+    MessageRecorder messages;
+    Command(id);
+    EXPECT_EQ(messages.texts(), Texts{kInvalidFileFormatMessage}) << id;
+  }
+  EXPECT_EQ(gObjects.model.first, first);
+  EXPECT_EQ(CountOnLayer(kRoomLayer), rooms);
+  EXPECT_EQ(gProject.modified, 0);
 }
 
 // The face export writes the room faces the user picks, then deselects
