@@ -327,7 +327,10 @@ std::string V130CopyPath(const std::string& path) {
       kV130CopySuffix;
   for (int n = 1; n < 1000; ++n) {
     const std::string candidate = stem + (n == 1 ? "" : "_" + std::to_string(n)) + kSpeakerDatabaseExtension;
-    if (FindFileIgnoringCase(candidate).empty()) return candidate;
+    std::error_code error;
+    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(candidate, error)) ||
+                       !FindFileIgnoringCase(candidate).empty() || !FindFolderIgnoringCase(candidate).empty();
+    if (!taken) return candidate;
   }
   return {};
 }
@@ -364,10 +367,12 @@ int ConvertV130Database(const std::string& path, const std::string& copyPath, Re
         std::vector<uint8_t> shapeBytes;
         GraphicObject* shape =
             ReadWholeFile(shapePath, shapeBytes) ? ReadShapeFileSilently(shapeBytes, ShapeForm::kDrawing) : nullptr;
-        if (shape) AppendObjectToList(shape, record.shape.list());
-        else
+        if (shape) {
+          AppendObjectToList(shape, record.shape.list());
+        } else {
           lost.Note("The shape file \"" + FileNameOf(shapePath) + "\" of record " + number +
                     " could not be read; the record has no shape.");
+        }
       }
       converted.push_back(std::move(record));
     }

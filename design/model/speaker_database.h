@@ -203,8 +203,8 @@ int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path);
 
 // The name beside `path` under which a conversion keeps the V130 file:
 // its name without ".KSB" (in any case), "_V130", then "_2", "_3", ... while
-// a file of that name exists in any case, and ".KSB". Empty when none of the
-// first 999 names is free.
+// a file or folder has that name in any case (or a link that exact name),
+// and ".KSB". Empty when none of the first 999 names is free.
 std::string V130CopyPath(const std::string& path);
 
 // Converts the V130 database at `path` into a V140 database under the same

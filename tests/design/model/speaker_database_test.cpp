@@ -598,16 +598,19 @@ TEST_F(V130Conversion, DecliningTheConversionChangesNothing) {
   EXPECT_EQ(FileCount(), 4u);
 }
 
-// The copy takes a name that no file has, in any case.
+// The copy takes a name that nothing has, in any case.
 TEST_F(V130Conversion, TheCopyNeverReplacesAFile) {
   WriteFile("old_V130.KSB", {1});
   WriteFile("OLD_v130_2.ksb", {2});
+  fs::create_directory(dir_ / "OLD_V130_3.KSB");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "old_V130_4.KSB");
   auto db = std::make_unique<SpeakerDatabase>();
   MessageRecorder messages;
   ASSERT_EQ(ReadSpeakerDatabaseFile(*db, PathOf("old.KSB"), DatabaseLoad::kOpen), DatabaseReadResult::kLoaded);
   ASSERT_FALSE(messages.texts().empty());
-  EXPECT_EQ(messages.texts()[0], ConversionQuestion("Database will be converted to V2.30-format", "old_V130_3.KSB"));
-  EXPECT_EQ(ReadFile("old_V130_3.KSB"), v130_);
+  EXPECT_EQ(messages.texts()[0], ConversionQuestion("Database will be converted to V2.30-format", "old_V130_5.KSB"));
+  EXPECT_EQ(ReadFile("old_V130_5.KSB"), v130_);
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
   EXPECT_EQ(ReadFile("old_V130.KSB"), std::vector<uint8_t>{1});
   EXPECT_EQ(ReadFile("OLD_v130_2.ksb"), std::vector<uint8_t>{2});
 }
