@@ -1,7 +1,8 @@
 // ksb's shell: the command table and its dispatch, the menu state of both
 // menus, the switch between database and drawing mode with what it does to
-// the records' shapes, the title, the end of the program and the selector
-// after a failed Open.
+// the records' shapes, the title, the end of the program, the selector
+// after a failed Open, Add Korvane Speakerbase and a V130 database named at
+// the start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
