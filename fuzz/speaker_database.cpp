@@ -2,6 +2,7 @@
 // merges it: a V140 file read from memory; a V130 file converted in place
 // on disk and then read, as Open Database does, beside the shape file of a
 // type named "HORN12". What was read is written as V140 and read again.
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -61,25 +62,31 @@ void CheckReadRecords(size_t first) {
 bool ReadFromMemory(FuzzInput bytes, SpeakerDatabase& database, DatabaseLoad how) {
   MemoryReader reader(bytes);
   ReadLosses losses;
-  return ReadSpeakerDatabase(reader, database, how, losses) != DatabaseReadResult::kNotRead;
+  std::string countNote;
+  return ReadSpeakerDatabase(reader, database, how, losses, countNote) != DatabaseReadResult::kNotRead;
 }
 
 // A V130 file as Open Database takes it: converted to V140 in place, then
-// read. Nothing converted leaves the file and the shape file as they were.
+// read. The V130 file survives the conversion as "FUZZ_V130.KSB" and the
+// shape file stays; nothing converted leaves the files as they were.
 bool ReadConverted(FuzzInput bytes) {
   const std::string path = FuzzScratchFolder() + "FUZZ.KSB";
+  const std::string copyPath = FuzzScratchFolder() + "FUZZ_V130.KSB";
   const std::string shapePath = FuzzScratchFolder() + "HORN12.TCF";
   const FuzzBytes shape = TarnikShapeFixture();
   WriteFuzzFile(path, bytes);
   WriteFuzzFile(shapePath, shape);
   const DatabaseReadResult result = ReadSpeakerDatabaseFile(gDatabase, path, DatabaseLoad::kOpen);
+  FuzzBytes file, copy, shapeFile;
+  FuzzRequire(ReadWholeFile(shapePath, shapeFile) && shapeFile == shape, "a conversion keeps the shape files");
+  const bool copied = ReadWholeFile(copyPath, copy);
+  std::remove(copyPath.c_str());
   if (result == DatabaseReadResult::kNotRead) {
-    FuzzBytes file, shapeFile;
-    FuzzRequire(ReadWholeFile(path, file) && file == FuzzBytes(bytes.begin(), bytes.end()) &&
-                    ReadWholeFile(shapePath, shapeFile) && shapeFile == shape,
-                "a database not converted stays as it was, with its shape files");
+    FuzzRequire(!copied && ReadWholeFile(path, file) && file == FuzzBytes(bytes.begin(), bytes.end()),
+                "a database not converted stays as it was");
     return false;
   }
+  FuzzRequire(copied && copy == FuzzBytes(bytes.begin(), bytes.end()), "a conversion keeps the V130 file");
   FuzzRequire(result == DatabaseReadResult::kLoaded || gDatabase.records.size() == kMaxDatabaseRecords,
               "a converted database reads back whole");
   return true;

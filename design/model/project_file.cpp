@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 
 #include "design/model/loudspeaker.h"
 #include "design/model/materials.h"
+#include "framework/core/file_copy.h"
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
 #include "framework/model/layers.h"
@@ -125,22 +125,12 @@ void RebuildSpeakerSymbols() {
   }
 }
 
-// Copies the file at `from` over `to` through the save routine; the copy
-// takes the mode of the file it copies, so that a private project keeps a
-// private backup. True when there was nothing to copy, too; false otherwise
-// with the system's reason, if it gave one, in `error`.
+// Copies the file at `from` over `to` (CopyWholeFile), so that a private
+// project keeps a private backup. True when there was nothing to copy, too;
+// false otherwise with the system's reason, if it gave one, in `error`.
 bool BackUpFile(const std::string& from, const std::string& to, int& error) {
-  FileReader reader(from);
-  if (!reader.IsOpen()) return true;
-  std::vector<uint8_t> bytes;
-  if (!reader.Block(size_t(reader.Size()), bytes)) return false;
-  SafeFileWriter writer(to);
-  std::error_code statusError;
-  const std::filesystem::perms mode = std::filesystem::status(from, statusError).permissions();
-  if (!statusError) writer.SetFileMode(uint32_t(mode));
-  const bool copied = writer.Bytes(bytes.data(), bytes.size()) && writer.Commit();
-  error = writer.SystemError();
-  return copied;
+  if (!FileReader(from).IsOpen()) return true;
+  return CopyWholeFile(from, to, CopyTarget::kReplace, error);
 }
 
 // kSpeakerTypesResetMessage with the types, at most kListed of them and the

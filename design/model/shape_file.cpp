@@ -74,6 +74,16 @@ ShapeResult ReadShapeBlocks(std::span<const uint8_t> bytes, const ShapeLayout& l
   return shape ? ShapeResult::kOk : ShapeResult::kNoMemory;
 }
 
+// The shape of an older shape file in `shape`, by its magic.
+ShapeResult ParseShapeFile(std::span<const uint8_t> file, ShapeForm form, GraphicObject*& shape) {
+  if (file.size() < kShapeMagicSize) return ShapeResult::kBadFormat;
+  const std::string magic = ReadTextField(file.first(kShapeMagicSize));
+  const ShapeLayout* layout = nullptr;
+  if (magic == kTarnikMagic) layout = &kTarnikLayout;
+  else if (magic == kTarnikV127Magic || (form == ShapeForm::kSymbol && magic == kProjectMagic)) layout = &kPackedLayout;
+  return layout ? ReadShapeBlocks(file, *layout, form, shape) : ShapeResult::kBadFormat;
+}
+
 }  // namespace
 
 bool ShapeAssembler::Add(const GraphicObject& block) {
@@ -113,17 +123,15 @@ GraphicObject* ShapeAssembler::Finish(ShapeForm form) const {
 }
 
 GraphicObject* ReadShapeFile(std::span<const uint8_t> file, ShapeForm form) {
-  if (file.size() < kShapeMagicSize) {
-    ShowMessage(kInvalidFileFormatMessage, nullptr, kMsgOk);
-    return nullptr;
-  }
-  const std::string magic = ReadTextField(file.first(kShapeMagicSize));
-  const ShapeLayout* layout = nullptr;
-  if (magic == kTarnikMagic) layout = &kTarnikLayout;
-  else if (magic == kTarnikV127Magic || (form == ShapeForm::kSymbol && magic == kProjectMagic)) layout = &kPackedLayout;
   GraphicObject* shape = nullptr;
-  const ShapeResult result = layout ? ReadShapeBlocks(file, *layout, form, shape) : ShapeResult::kBadFormat;
-  if (result == ShapeResult::kBadFormat) ShowMessage(kInvalidFileFormatMessage, nullptr, kMsgOk);
+  if (ParseShapeFile(file, form, shape) == ShapeResult::kBadFormat)
+    ShowMessage(kInvalidFileFormatMessage, nullptr, kMsgOk);
+  return shape;
+}
+
+GraphicObject* ReadShapeFileSilently(std::span<const uint8_t> file, ShapeForm form) {
+  GraphicObject* shape = nullptr;
+  ParseShapeFile(file, form, shape);
   return shape;
 }
 

@@ -63,6 +63,9 @@ class ShapeAssembler {
 // The drawing form takes the two TARNIK magics only; the symbol form also
 // takes the project magic.
 GraphicObject* ReadShapeFile(std::span<const uint8_t> file, ShapeForm form = ShapeForm::kSymbol);
+// ReadShapeFile for a caller that names the file in a message of its own:
+// none, without a message, where ReadShapeFile gives none.
+GraphicObject* ReadShapeFileSilently(std::span<const uint8_t> file, ShapeForm form);
 
 // Builds the shape of a template's RCDATA block and returns it, unlinked.
 // None, without a message, for a missing (empty) or malformed block or when

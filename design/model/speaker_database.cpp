@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "design/model/shape_file.h"
+#include "framework/core/file_copy.h"
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
 #include "framework/model/packed_object.h"
@@ -14,6 +15,9 @@
 namespace {
 
 void ShowText(const char* text) { ShowMessage(text, nullptr, kMsgOk); }
+
+// The name of a path without its folder.
+std::string FileNameOf(const std::string& path) { return path.substr(FolderOfPath(path).size()); }
 
 // Moves the objects of `from` to the end of `to`.
 void AppendList(ObjectList& from, ObjectList& to) {
@@ -23,18 +27,38 @@ void AppendList(ObjectList& from, ObjectList& to) {
   }
 }
 
+enum class RecordRead { kOk, kCut, kFailsCheck, kDamagedShape, kNoMemory };
+
+// Why a record was not taken, as the message says it.
+const char* RecordReadFailure(RecordRead read) {
+  switch (read) {
+    case RecordRead::kOk: break;
+    case RecordRead::kCut: return "is cut short";
+    case RecordRead::kFailsCheck: return "fails its check";
+    case RecordRead::kDamagedShape: return "has a damaged shape";
+    case RecordRead::kNoMemory: return "does not fit in memory";
+  }
+  return "";
+}
+
 // One V140 record with its chain into `record`: the record opened, its +192
-// and +196 cleared, its shape read. False when the record is cut, fails its
-// check or its chain is damaged (or memory runs out).
-bool ReadDatabaseRecord(ByteReader& reader, SpeakerDatabaseRecord& record) {
+// and +196 cleared, its shape read.
+RecordRead ReadDatabaseRecord(ByteReader& reader, SpeakerDatabaseRecord& record) {
   record.type = AllocSpeakerType();
-  if (!record.type || !reader.Bytes(record.type->bytes.data(), kSpeakerTypeSize) ||
-      UnsealSpeakerRecord(record.type->Bytes()) != 1)
-    return false;
+  if (!record.type) return RecordRead::kNoMemory;
+  if (!reader.Bytes(record.type->bytes.data(), kSpeakerTypeSize)) return RecordRead::kCut;
+  if (UnsealSpeakerRecord(record.type->Bytes()) != 1) return RecordRead::kFailsCheck;
   const uint32_t chainLength = LoadU32(&record.type->bytes[kTypeShapeField]);
   StoreU32(&record.type->bytes[kTypeShapeSlot], 0);
   StoreU32(&record.type->bytes[kTypeShapeField], 0);
-  return chainLength == 0 || ReadShapeChain(reader, chainLength, record.shape.list()) == ShapeChainResult::kOk;
+  if (chainLength == 0) return RecordRead::kOk;
+  if (chainLength > reader.Remaining()) return RecordRead::kCut;
+  switch (ReadShapeChain(reader, chainLength, record.shape.list())) {
+    case ShapeChainResult::kOk: return RecordRead::kOk;
+    case ShapeChainResult::kBadFormat: return RecordRead::kDamagedShape;
+    case ShapeChainResult::kNoMemory: return RecordRead::kNoMemory;
+  }
+  return RecordRead::kDamagedShape;
 }
 
 // Appends a record read from a file and makes it current.
@@ -193,7 +217,7 @@ void StoreCurrentRecord(SpeakerDatabase& database) {
 }
 
 DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
-                                       ReadLosses& losses) {
+                                       ReadLosses& losses, std::string& countNote) {
   std::array<uint8_t, kSpeakerDatabaseHeaderSize> header{};
   const bool headerRead = reader.Bytes(header.data(), header.size());
   const int16_t count = LoadI16(&header[kSpeakerDatabaseCountOffset]);
@@ -203,21 +227,50 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
   }
 
   if (how == DatabaseLoad::kOpen) ResetSpeakerDatabase(database);
-  bool stopped = false;
-  int added = 0;
-  for (; added < count; ++added) {
+  // The count only says how many records to expect: the records behind it
+  // are read as well, so that a count damaged low loses none of them.
+  std::string stop;
+  int taken = 0;
+  for (;; ++taken) {
+    const uint64_t left = reader.Remaining();
+    const bool counted = taken < count;
+    if (!counted && left == 0) break;
+    if (!counted && left < kSpeakerTypeSize) {
+      stop = "The file ends in a partial record (" + CountedNoun(left, "byte") + "), which was left out.";
+      break;
+    }
+    if (database.records.size() >= kMaxDatabaseRecords) {
+      stop = "The database holds " + std::to_string(kMaxDatabaseRecords) +
+             " records, its most: the rest of the file (" + CountedNoun(left, "byte") + ") was left out.";
+      break;
+    }
     SpeakerDatabaseRecord record;
-    stopped = database.records.size() >= kMaxDatabaseRecords || !ReadDatabaseRecord(reader, record);
-    if (stopped) break;
+    const RecordRead read = ReadDatabaseRecord(reader, record);
+    if (read != RecordRead::kOk) {
+      stop = "Record " + std::to_string(taken + 1) + " " + RecordReadFailure(read) +
+             ": it was left out with the rest of the file (" + CountedNoun(left, "byte") + ").";
+      break;
+    }
     AppendLoadedRecord(database, std::move(record));
   }
   // A merge changes the database as much as any edit: it must be saved.
-  if (how == DatabaseLoad::kMerge && added > 0) database.modified = true;
-  if (stopped) {
-    losses.Note(kCantLoadDatabaseMessage);
-    return DatabaseReadResult::kStopped;
+  if (how == DatabaseLoad::kMerge && taken > 0) database.modified = true;
+
+  std::string uncounted;
+  if (taken > count) {
+    const int beyond = taken - count;
+    uncounted = "The header counts " + CountedNoun(uint64_t(count), "record") + "; " +
+                CountedNoun(uint64_t(beyond), "more record") + " behind them " + (beyond == 1 ? "was" : "were") +
+                " loaded too.";
   }
-  return DatabaseReadResult::kLoaded;
+  if (stop.empty()) {
+    countNote = uncounted;
+    return DatabaseReadResult::kLoaded;
+  }
+  losses.Note(kCantLoadDatabaseMessage);
+  if (!uncounted.empty()) losses.Note(uncounted);
+  losses.Note(stop);
+  return DatabaseReadResult::kStopped;
 }
 
 DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std::string& path, DatabaseLoad how) {
@@ -227,18 +280,28 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
     ShowText(kInvalidDatabaseMessage);
     return DatabaseReadResult::kNotRead;
   }
+  ReadLosses losses;
   if (version == SpeakerDatabaseVersion::kV130) {
-    ShowMessage(how == DatabaseLoad::kOpen ? kConvertOnOpenMessage : kConvertOnMergeMessage, kObsoleteFormatCaption,
-                kMsgOk);
-    if (!ConvertV130Database(path)) return DatabaseReadResult::kNotRead;
+    const std::string copyPath = V130CopyPath(path);
+    if (copyPath.empty()) {
+      ShowText(kCantWriteDatabaseMessage);
+      return DatabaseReadResult::kNotRead;
+    }
+    const std::string question =
+        std::string(how == DatabaseLoad::kOpen ? kConvertOnOpenMessage : kConvertOnMergeMessage) +
+        "\nThe V130 file is kept as \"" + FileNameOf(copyPath) + "\", its shape files (.TCF) as they are.";
+    if (ShowMessage(question.c_str(), kObsoleteFormatCaption, kMsgOkCancel) != kIdOk ||
+        !ConvertV130Database(path, copyPath, losses))
+      return DatabaseReadResult::kNotRead;
   }
   FileReader reader(path);
   if (!reader.IsOpen()) return DatabaseReadResult::kNotRead;
-  ReadLosses losses;
-  const DatabaseReadResult result = ReadSpeakerDatabase(reader, database, how, losses);
+  std::string countNote;
+  const DatabaseReadResult result = ReadSpeakerDatabase(reader, database, how, losses, countNote);
   if (result != DatabaseReadResult::kNotRead) {
-    database.fileName = path;
+    if (how == DatabaseLoad::kOpen) database.fileName = path;
     ReportFileRead(database.partlyRead, path, losses);
+    if (!countNote.empty()) ShowText(countNote.c_str());
   }
   return result;
 }
@@ -257,50 +320,85 @@ int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path) {
   return 1;
 }
 
-int ConvertV130Database(const std::string& path) {
+std::string V130CopyPath(const std::string& path) {
+  const bool endsInExtension = ForceExtension(path, kSpeakerDatabaseExtension).size() == path.size();
+  const std::string stem =
+      path.substr(0, path.size() - (endsInExtension ? std::string_view(kSpeakerDatabaseExtension).size() : 0)) +
+      kV130CopySuffix;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string candidate = stem + (n == 1 ? "" : "_" + std::to_string(n)) + kSpeakerDatabaseExtension;
+    std::error_code error;
+    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(candidate, error)) ||
+                       !FindFileIgnoringCase(candidate).empty() || !FindFolderIgnoringCase(candidate).empty();
+    if (!taken) return candidate;
+  }
+  return {};
+}
+
+int ConvertV130Database(const std::string& path, const std::string& copyPath, ReadLosses& losses) {
   std::vector<SpeakerDatabaseRecord> converted;
-  std::vector<std::string> shapeFiles;
+  ReadLosses lost;
   uint64_t stored = 0;
   {
     FileReader reader(path);
     if (!reader.IsOpen() || !reader.Skip(kSpeakerDatabaseHeaderSize)) return 0;
     stored = reader.Remaining() / kSpeakerTypeSize;
+    const uint64_t partialBytes = reader.Remaining() % kSpeakerTypeSize;
     if (stored > uint64_t(INT16_MAX)) {
       ShowText(kInvalidDatabaseMessage);
       return 0;
     }
     const std::string folder = FolderOfPath(path);
     for (uint64_t i = 0; i < stored; ++i) {
+      const std::string number = std::to_string(i + 1);
       SpeakerDatabaseRecord record;
       record.type = AllocSpeakerType();
       if (!record.type || !reader.Bytes(record.type->bytes.data(), kSpeakerTypeSize)) return 0;
       if (UnsealSpeakerRecord(record.type->Bytes()) != 1) {
-        ShowText(kCantReadRecordMessage);
+        lost.Note(std::string(kCantReadRecordMessage) + " " + number +
+                  " of the V130 file: it fails its check and was left out.");
         continue;
       }
       TrimTrailingSpaces(record.type->Bytes().subspan(kTypeName, kTypeNameSize));
       StoreU32(&record.type->bytes[kTypeShapeSlot], 0);
       StoreU32(&record.type->bytes[kTypeShapeField], 0);
       const std::string shapePath = FindShapeFile(folder, record.type->TypeName());
-      std::vector<uint8_t> shapeBytes;
-      if (!shapePath.empty() && ReadWholeFile(shapePath, shapeBytes)) {
-        if (GraphicObject* shape = ReadShapeFile(shapeBytes, ShapeForm::kDrawing))
+      if (!shapePath.empty()) {
+        std::vector<uint8_t> shapeBytes;
+        GraphicObject* shape =
+            ReadWholeFile(shapePath, shapeBytes) ? ReadShapeFileSilently(shapeBytes, ShapeForm::kDrawing) : nullptr;
+        if (shape) {
           AppendObjectToList(shape, record.shape.list());
-        shapeFiles.push_back(shapePath);
+        } else {
+          lost.Note("The shape file \"" + FileNameOf(shapePath) + "\" of record " + number +
+                    " could not be read; the record has no shape.");
+        }
       }
       converted.push_back(std::move(record));
     }
+    if (partialBytes > 0)
+      lost.Note("The V130 file ends in a partial record (" + CountedNoun(partialBytes, "byte") +
+                "), which was left out.");
   }
-  if (converted.empty() && stored > 0) return 0;
-
-  SafeFileWriter writer(path);
-  if (!WriteDatabase(writer, converted) || !writer.Commit()) {
-    ShowText(kCantWriteDatabaseMessage);
+  if (converted.empty() && stored > 0) {
+    lost.Note("No record could be converted; the V130 file stays as it was.");
+    ShowReadLosses(lost);
     return 0;
   }
-  for (const std::string& shapePath : shapeFiles) {
-    std::error_code ignored;
-    std::filesystem::remove(shapePath, ignored);
+
+  int error = 0;
+  if (!CopyWholeFile(path, copyPath, CopyTarget::kNewFile, error)) {
+    ShowText(WithSystemReason(kCantWriteDatabaseMessage, error).c_str());
+    return 0;
   }
+  SafeFileWriter writer(path);
+  if (!WriteDatabase(writer, converted) || !writer.Commit()) {
+    ShowText(WithSystemReason(kCantWriteDatabaseMessage, writer.SystemError()).c_str());
+    std::error_code ignored;
+    std::filesystem::remove(copyPath, ignored);
+    return 0;
+  }
+  if (lost.Any()) lost.Note("The V130 file is kept as \"" + FileNameOf(copyPath) + "\".");
+  losses.lines.insert(losses.lines.end(), lost.lines.begin(), lost.lines.end());
   return 1;
 }

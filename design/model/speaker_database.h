@@ -20,7 +20,9 @@
 // Version V130 (read to convert it): a 32-byte header opening with
 // "KORVANE SPEAKER DATABASE V130" and its NUL, then (size - 32) / 19160
 // sealed records; each type's shape lies beside the database in the older
-// shape file "<type name>.TCF".
+// shape file "<type name>.TCF". A conversion keeps the V130 file under a
+// new name beside it and leaves the shape files as they are, so that no
+// byte the user had is lost to it.
 // Version V1.1 (the design program reads it): a 32-byte header opening with
 // "KORVANE SPEAKER DATABASE V1.1" and its NUL, then (size - 32) / 18344 plain
 // records of the older layout.
@@ -65,6 +67,8 @@ inline constexpr char kObsoleteFormatCaption[] = "Obsolete format";
 inline constexpr char kCantWriteDatabaseMessage[] = "Can\xB4t write file to Disk";
 inline constexpr char kCantReadRecordMessage[] = "Can\xB4t read record";
 inline constexpr char kCantLoadDatabaseMessage[] = "Can\xB4t load entire database";
+// What a conversion adds to the name of the V130 file it keeps.
+inline constexpr char kV130CopySuffix[] = "_V130";
 
 enum class SpeakerDatabaseVersion : int { kNone = 0, kV11 = 1, kV130 = 2, kV140 = 3 };
 
@@ -126,7 +130,7 @@ struct SpeakerDatabase {
   int currentRecordIndex = 0;
   bool modified = false;  // DatabaseModified
   std::string fileName = kNewSpeakerDatabaseName;
-  // Files whose reading stopped ("Can´t load entire database"): they hold
+  // Files opened or merged whose reading left something out: they hold
   // more than the database took from them.
   PartlyReadFiles partlyRead;
 };
@@ -155,28 +159,38 @@ enum class DatabaseLoad {
 };
 
 enum class DatabaseReadResult {
-  kLoaded,   // every record of the file
+  kLoaded,   // every byte of the file was taken
   kStopped,  // "Can´t load entire database": the records before the stop were taken
   kNotRead,  // nothing changed: the file could not be opened (silently), was no
-             // V140 or V130 database ("Invalid file") or its conversion failed
+             // V140 or V130 database ("Invalid file"), or its conversion was
+             // declined or failed
 };
 
 // Open Database and Add Korvane Speakerbase after their file dialogs. A V130
-// file is converted first ("Database will be converted to V2.30-format",
-// Merge: "... V2.xx-format", caption "Obsolete format"). Open replaces the
-// records, Merge appends after them; either way each record read becomes
-// current, the database takes the file's name, Open clears the modified
-// flag and a Merge that added records sets it. Reading stops, with "Can´t
-// load entire database" once, at the 501st record, at a record that fails
-// its check and at a damaged or cut record or chain.
+// file is converted first, only after OK to "Database will be converted to
+// V2.30-format" (Merge: "... V2.xx-format"; caption "Obsolete format",
+// OK/Cancel), whose second line names the copy the V130 file is kept as.
+// Open replaces the records, Merge appends after them; either way each
+// record read becomes current. Open gives the database the file's name and
+// clears the modified flag; Merge keeps the database's name, and sets the
+// flag when it added records. What the read left out (and what the
+// conversion did) is said in one message, and the file is then remembered
+// as read in part (ReportFileRead); a count that was low but hid nothing
+// is said too.
 DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std::string& path, DatabaseLoad how);
 
 // The reading behind ReadSpeakerDatabaseFile, from the start of `reader`: a
-// V140 database only, and the file name and the report of `losses` are the
-// caller's. "Invalid file" and kNotRead for another header or a negative
-// count.
+// V140 database only, and the file name and the report are the caller's.
+// "Invalid file" and kNotRead for another header or a negative count.
+// Records are read as long as the header counts them, then while more
+// follow: a count damaged low hides none. Reading stops at the 501st
+// record, at a record that is cut, fails its check or has a damaged shape,
+// and behind the counted records at a partial record; each stop notes
+// kCantLoadDatabaseMessage and a line naming what was left out and why in
+// `losses`. When records behind the count were loaded, a line says so: in
+// `losses` with a stop, otherwise in `countNote`.
 DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
-                                       ReadLosses& losses);
+                                       ReadLosses& losses, std::string& countNote);
 
 // Save as after its dialog: writes every record with its shape into `path`
 // through a temporary file. 1 when written (the database takes the name and
@@ -187,13 +201,22 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
 // kOverwritePartlyReadDatabaseMessage: 0, writing nothing, unless OK.
 int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path);
 
+// The name beside `path` under which a conversion keeps the V130 file:
+// its name without ".KSB" (in any case), "_V130", then "_2", "_3", ... while
+// a file or folder has that name in any case (or a link that exact name),
+// and ".KSB". Empty when none of the first 999 names is free.
+std::string V130CopyPath(const std::string& path);
+
 // Converts the V130 database at `path` into a V140 database under the same
 // path. Every record that passes its check is converted, its type name
-// trimmed and its shape taken from its shape file; a record that fails says
-// "Can´t read record" and is dropped. Only when every write succeeded does
-// the new file replace the old one, and only then are the shape files read
-// deleted; a write that fails says "Can´t write file to Disk". 1 when
-// converted (a file without records becomes an empty V140 database); 0,
-// with the files as they were, when it could not be read or written or
-// when it held records but none passed.
-int ConvertV130Database(const std::string& path);
+// trimmed and its shape taken from its shape file; the shape files stay. The
+// V130 file is first copied to `copyPath` (a new file, CopyWholeFile), and
+// only then replaced. 1 when converted (a file without records becomes an
+// empty V140 database), with a line in `losses` for each record that fails
+// its check ("Can´t read record" and its number), each shape file that
+// could not be read and a partial record at the end, followed by the name
+// of the copy. 0, with the files as they were: after "Can´t write file to
+// Disk" (and the system's reason) when the copy or the new file could not
+// be written; after a message with those lines when the file held records
+// but none passed.
+int ConvertV130Database(const std::string& path, const std::string& copyPath, ReadLosses& losses);

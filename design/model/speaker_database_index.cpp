@@ -56,15 +56,20 @@ bool ChainEndsAt(ByteReader& r, uint64_t position, uint64_t& end) {
 }
 
 // Goes behind the V140 record at `position` that failed its check, whose
-// first bytes, still sealed, are `header`. When the header opens, the chain
-// length at +196 can be trusted. Otherwise the record's fixed length is all
-// that is known: the next record stands right behind it, unless the bytes
-// there walk as a chain, which is then the damaged record's own. False when
-// the input ends first.
+// first bytes, still sealed, are `header`. Its chain length at +196 lies
+// outside what the check word covers, so even when the header opens the
+// length is taken only where the chain it gives really ends or a record
+// opens. Otherwise the record's fixed length is all that is known: the next
+// record stands right behind it, unless the bytes there walk as a chain,
+// which is then the damaged record's own. False when the input ends first.
 bool SkipFailedRecord(ByteReader& r, std::span<uint8_t, kRecordHeaderSize> header, uint64_t position) {
-  if (UnsealSpeakerHeader(header) == 1) return r.Skip(LoadU32(&header[kTypeShapeField]));
   const uint64_t end = position + kSpeakerTypeSize;
   uint64_t chainEnd = 0;
+  if (UnsealSpeakerHeader(header) == 1) {
+    const uint64_t length = LoadU32(&header[kTypeShapeField]);
+    if (length != 0 && ((ChainEndsAt(r, end, chainEnd) && chainEnd == end + length) || RecordOpensAt(r, end + length)))
+      return r.Seek(end + length);
+  }
   if (!RecordOpensAt(r, end) && ChainEndsAt(r, end, chainEnd)) return r.Seek(chainEnd);
   return r.Seek(end);
 }
@@ -127,7 +132,9 @@ bool ReadSpeakerDatabaseIndex(ByteReader& reader, SpeakerDatabaseVersion& versio
       IndexSealedRecords(reader, reader.Remaining() / kSpeakerTypeSize, false, entries);
       break;
     case SpeakerDatabaseVersion::kV140:
-      IndexSealedRecords(reader, LoadU16(&header[kSpeakerDatabaseCountOffset]), true, entries);
+      // Every record is at least its fixed length; the header's count is not
+      // trusted, so that a count damaged low hides no record.
+      IndexSealedRecords(reader, reader.Remaining() / kSpeakerTypeSize, true, entries);
       break;
   }
   return true;

@@ -9,11 +9,13 @@
 //   owner password;
 // - V130: the 19160-byte records that pass their check are indexed;
 // - V140: the records that pass their check are indexed with the position of
-//   their shape chain. A record that fails is skipped together with its chain
-//   when its header still opens (the chain length at +196 lies in the opened
-//   part); otherwise its fixed length is skipped, and the chain behind it if
-//   the bytes there walk as one (up to a header whose next word is 0) and are
-//   no record that opens.
+//   their shape chain, to the end of the file whatever the header's count
+//   says. A record that fails is skipped together with its chain when its
+//   header still opens and the chain length at +196 (which only the failed
+//   checksum covers) leads to where the chain really ends or a record opens;
+//   otherwise its fixed length is skipped, and the chain behind it if the
+//   bytes there walk as one (up to a header whose next word is 0) and are no
+//   record that opens.
 // Shapes of V1.1 and V130 types come from the older shape file
 // "<type name>.TCF" beside the database, found without regard to case; a V140
 // type's chain becomes one shape object. A type without a shape, or whose
@@ -59,8 +61,8 @@ struct SpeakerDatabaseIndex {
 
 // Builds the entries of the database whose contents `reader` holds from the
 // start: the header's magic gives the version and the walk. False, with
-// nothing indexed, when the header is no database's. A cut file ends the
-// index after its last whole record; records past the 512th are not indexed.
+// nothing indexed, when the header is no database's. The index ends after
+// the file's last whole record; records past the 512th are not indexed.
 bool ReadSpeakerDatabaseIndex(ByteReader& reader, SpeakerDatabaseVersion& version,
                               std::vector<SpeakerIndexEntry>& entries);
 

@@ -46,8 +46,9 @@ void CmdSaveDatabaseAs() {
   UpdateSpeakerTitle();
 }
 
+// Appends another database's records. It discards nothing (the database
+// keeps its records, its name and its modified flag), so it asks nothing.
 void MergeSpeakerDatabase() {
-  if (!ConfirmDiscardDatabase(Database())) return;
   if (!OpenFileDialog(kSpeakerDatabaseFilter, "*.ksb")) return;
   ReadDatabase(ChosenDatabasePath(), DatabaseLoad::kMerge);
   RebuildRecordSelector(int(Database().records.size()) - 1);

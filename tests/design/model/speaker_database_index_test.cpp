@@ -98,6 +98,57 @@ TEST_F(SpeakerIndexTest, AFailingV140RecordIsSkippedWithItsChainWhenItsHeaderOpe
   EXPECT_TRUE(messages.texts().empty());
 }
 
+// A failing record whose header opens still holds an untrusted chain length:
+// +196 lies outside what the check word covers. The length is taken only
+// where the chain it gives really ends or a record opens; otherwise the
+// record's fixed length rules. A count damaged low hides no record either.
+TEST_F(SpeakerIndexTest, ADamagedChainLengthOrALowCountCostsNoGoodRecord) {
+  const auto with = [](size_t damagedOffset, auto change) {
+    std::vector<uint8_t> file = V140WithAFailingRecord(damagedOffset);
+    change(file);
+    return file;
+  };
+  const auto nothing = [](std::vector<uint8_t>&) {};
+  const size_t chainOfR1 = 32 + 2 * 19160;
+  // R1 without a chain: the records behind it move up by the chain's length.
+  std::vector<uint8_t> unchained = DatabaseHeader(kSpeakerDatabaseV140Magic, 4);
+  Append(unchained, SealedBytes(MakeRecord("R0", 0)));
+  std::vector<uint8_t> failing = SealedBytes(MakeRecord("R1", 1));
+  failing[196] ^= 0x40;
+  Append(unchained, failing);
+  Append(unchained, SealedBytes(MakeRecord("R2", 2), kChain));
+  Append(unchained, ChainBytes(TwoPartShape()));
+  Append(unchained, SealedBytes(MakeRecord("R3", 3)));
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    uint64_t offsetOfR2;
+  } cases[] = {
+      {"length's low byte", with(196, nothing), 32 + 2 * 19160 + kChain},
+      {"length's high byte", with(199, nothing), 32 + 2 * 19160 + kChain},
+      {"length of no chain", unchained, 32 + 2 * 19160},
+      // The balloon damaged and the chain's vertex count too: only the length
+      // finds R2.
+      {"chain damaged",
+       with(5000, [&](std::vector<uint8_t>& f) { std::fill_n(f.begin() + chainOfR1 + 36, 4, uint8_t(0xFF)); }),
+       32 + 2 * 19160 + kChain},
+      {"count low", with(5000, [](std::vector<uint8_t>& f) { StoreU16(&f[30], 1); }), 32 + 2 * 19160 + kChain},
+      {"count zero", with(5000, [](std::vector<uint8_t>& f) { StoreU16(&f[30], 0); }), 32 + 2 * 19160 + kChain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageRecorder silent;
+    const SpeakerDatabaseIndex index = Open("damaged.KSB", c.file);
+    EXPECT_EQ(Names(index), (std::vector<std::string>{"R0", "R2", "R3"}));
+    if (index.entries.size() > 1) {
+      EXPECT_EQ(index.entries[1].recordOffset, c.offsetOfR2);
+    }
+    EXPECT_EQ(Load(index, "R3", 0), 1);
+    EXPECT_TRUE(silent.texts().empty());
+  }
+}
+
 // Records whose headers do not open, with and without chains and one after
 // the other, cost only themselves.
 TEST_F(SpeakerIndexTest, FailingV140RecordsWhoseHeadersDoNotOpenAreSkippedByTheirLength) {

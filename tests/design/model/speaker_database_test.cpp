@@ -115,6 +115,115 @@ std::vector<uint8_t> PlainDatabase(int count, int16_t storedCount) {
   return file;
 }
 
+// Save as over `path`, answered Cancel if it asks: whether it asked first.
+// A save that asked wrote nothing.
+bool AsksBeforeSavingOver(SpeakerDatabase& db, const std::string& path) {
+  std::vector<uint8_t> before;
+  EXPECT_TRUE(ReadWholeFile(path, before));
+  MessageRecorder messages;
+  messages.Answer(kIdCancel);
+  const int saved = SaveSpeakerDatabaseAs(db, path);
+  if (messages.texts() != Texts{kOverwritePartlyReadDatabaseMessage}) {
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_EQ(saved, 1);
+    return false;
+  }
+  EXPECT_EQ(saved, 0);
+  std::vector<uint8_t> after;
+  EXPECT_TRUE(ReadWholeFile(path, after));
+  EXPECT_EQ(after, before);
+  return true;
+}
+
+std::vector<std::string> TypeNames(const SpeakerDatabase& db) {
+  std::vector<std::string> names;
+  for (const SpeakerDatabaseRecord& r : db.records) names.push_back(r.type->TypeName());
+  return names;
+}
+
+// Records behind the header's count are read while they are whole and pass
+// their check, and whatever stands behind them is named. Only a file whose
+// every byte was taken is saved over without a question.
+TEST_F(SpeakerDatabaseFile, RecordsBehindTheCountAreReadAndWhatIsLeftOutIsNamed) {
+  const std::string cant = "Can\xB4t load entire database\n";
+  std::vector<uint8_t> lowTail = PlainDatabase(3, 2);
+  lowTail.resize(lowTail.size() + 100, 0xAB);
+  std::vector<uint8_t> lowBadBehind = PlainDatabase(4, 2);
+  lowBadBehind[32 + 3 * 19160 + 600] ^= 0x20;  // the fourth record's balloon
+  std::vector<uint8_t> rightTail = PlainDatabase(2, 2);
+  rightTail.resize(rightTail.size() + 100, 0xAB);
+  // The second record's chain length damaged: the record fails its check.
+  std::vector<uint8_t> damagedLength = DatabaseHeader(kSpeakerDatabaseV140Magic, 3);
+  Append(damagedLength, SealedBytes(MakeRecord("R0", 0)));
+  std::vector<uint8_t> chained = SealedBytes(MakeRecord("R1", 1), 176);
+  chained[196] ^= 0x40;
+  Append(damagedLength, chained);
+  Append(damagedLength, ChainBytes(TwoPartShape()));
+  Append(damagedLength, SealedBytes(MakeRecord("R2", 2)));
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    DatabaseReadResult result;
+    std::vector<std::string> kept;
+    std::string message;  // empty for none
+    bool asks;
+  } cases[] = {
+      {"whole", PlainDatabase(3, 3), DatabaseReadResult::kLoaded, {"R0", "R1", "R2"}, "", false},
+      {"low",
+       PlainDatabase(3, 2),
+       DatabaseReadResult::kLoaded,
+       {"R0", "R1", "R2"},
+       "The header counts 2 records; 1 more record behind them was loaded too.",
+       false},
+      {"zero",
+       PlainDatabase(2, 0),
+       DatabaseReadResult::kLoaded,
+       {"R0", "R1"},
+       "The header counts 0 records; 2 more records behind them were loaded too.",
+       false},
+      {"low with a tail",
+       lowTail,
+       DatabaseReadResult::kStopped,
+       {"R0", "R1", "R2"},
+       cant + "The header counts 2 records; 1 more record behind them was loaded too.\n"
+              "The file ends in a partial record (100 bytes), which was left out.",
+       true},
+      {"low with a bad record behind",
+       lowBadBehind,
+       DatabaseReadResult::kStopped,
+       {"R0", "R1", "R2"},
+       cant + "The header counts 2 records; 1 more record behind them was loaded too.\n"
+              "Record 4 fails its check: it was left out with the rest of the file (19160 bytes).",
+       true},
+      {"right with a tail",
+       rightTail,
+       DatabaseReadResult::kStopped,
+       {"R0", "R1"},
+       cant + "The file ends in a partial record (100 bytes), which was left out.",
+       true},
+      {"damaged chain length",
+       damagedLength,
+       DatabaseReadResult::kStopped,
+       {"R0"},
+       cant + "Record 2 fails its check: it was left out with the rest of the file (38496 bytes).",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteFile(std::string(c.name) + ".KSB", c.file);
+    auto db = std::make_unique<SpeakerDatabase>();
+    {
+      MessageRecorder messages;
+      EXPECT_EQ(ReadSpeakerDatabaseFile(*db, path, DatabaseLoad::kOpen), c.result);
+      EXPECT_EQ(messages.texts(), c.message.empty() ? Texts{} : Texts{c.message});
+    }
+    EXPECT_EQ(TypeNames(*db), c.kept);
+    EXPECT_FALSE(db->modified);
+    EXPECT_EQ(AsksBeforeSavingOver(*db, path), c.asks);
+  }
+}
+
 TEST_F(SpeakerDatabaseFile, ReadingStopsAtABadRecordAndKeepsThoseBefore) {
   std::vector<uint8_t> failing = PlainDatabase(7, 7);
   failing[32 + 5 * 19160 + 600] ^= 0x20;  // the sixth record's balloon
@@ -143,11 +252,13 @@ TEST_F(SpeakerDatabaseFile, ReadingStopsAtABadRecordAndKeepsThoseBefore) {
     const char* name;
     const std::vector<uint8_t>& file;
     size_t kept;
+    const char* why;
   } cases[] = {
-      {"failing", failing, 5},
-      {"cut", cut, 2},
-      {"long", longChain, 1},
-      {"short", shortChain, 1},
+      {"failing", failing, 5, "Record 6 fails its check: it was left out with the rest of the file (38320 bytes)."},
+      {"cut", cut, 2, "Record 3 is cut short: it was left out with the rest of the file (100 bytes)."},
+      {"long", longChain, 1, "Record 2 is cut short: it was left out with the rest of the file (19336 bytes)."},
+      {"short", shortChain, 1,
+       "Record 2 has a damaged shape: it was left out with the rest of the file (19340 bytes)."},
   };
   for (const Case& c : cases) {
     MessageRecorder messages;
@@ -156,7 +267,7 @@ TEST_F(SpeakerDatabaseFile, ReadingStopsAtABadRecordAndKeepsThoseBefore) {
     EXPECT_EQ(ReadSpeakerDatabaseFile(*db, WriteFile(c.name, c.file), DatabaseLoad::kOpen),
               DatabaseReadResult::kStopped)
         << c.name;
-    EXPECT_EQ(messages.texts(), Texts{"Can\xB4t load entire database"}) << c.name;
+    EXPECT_EQ(messages.texts(), Texts{"Can\xB4t load entire database\n" + std::string(c.why)}) << c.name;
     ASSERT_EQ(db->records.size(), c.kept) << c.name;
     EXPECT_EQ(db->records.back().type->TypeName(), "R" + std::to_string(c.kept - 1)) << c.name;
     EXPECT_FALSE(db->modified);
@@ -237,6 +348,8 @@ TEST_F(SpeakerDatabaseFile, OtherFilesAreRefusedAndLeaveTheDatabaseAsItWas) {
   EXPECT_TRUE(silent.texts().empty());
 }
 
+// The merged file's name is not taken: the database keeps its own for the
+// title and the next Save as; a merged file read in part is guarded too.
 TEST_F(SpeakerDatabaseFile, MergeAppendsUpTo500AndMarksTheDatabaseModified) {
   auto db = std::make_unique<SpeakerDatabase>();
   {
@@ -248,14 +361,18 @@ TEST_F(SpeakerDatabaseFile, MergeAppendsUpTo500AndMarksTheDatabaseModified) {
   MessageRecorder messages;
   EXPECT_EQ(ReadSpeakerDatabaseFile(*db, WriteFile("b.KSB", PlainDatabase(300, 300)), DatabaseLoad::kMerge),
             DatabaseReadResult::kStopped);
-  EXPECT_EQ(messages.texts(), Texts{"Can\xB4t load entire database"});
+  EXPECT_EQ(messages.texts(), Texts{"Can\xB4t load entire database\n"
+                                    "The database holds 500 records, its most: the rest of the file (1916000 bytes) "
+                                    "was left out."});
   ASSERT_EQ(db->records.size(), 500u);
   EXPECT_EQ(db->records[299].type->TypeName(), "R299");
   EXPECT_EQ(db->records[300].type->TypeName(), "R0");
   EXPECT_EQ(db->records[499].type->TypeName(), "R199");
   EXPECT_EQ(db->currentRecordIndex, 499);
-  EXPECT_EQ(db->fileName, PathOf("b.KSB"));
+  EXPECT_EQ(db->fileName, PathOf("a.KSB"));
   EXPECT_TRUE(db->modified);
+  EXPECT_TRUE(AsksBeforeSavingOver(*db, PathOf("b.KSB")));
+  EXPECT_FALSE(AsksBeforeSavingOver(*db, PathOf("a.KSB")));
 }
 
 TEST_F(SpeakerDatabaseFile, FailedSaveKeepsTheOldFileTheNameAndTheModifiedFlag) {
@@ -349,10 +466,16 @@ TEST(SpeakerDatabase, ShapeKindAndTrimmedNames) {
 
 // ---- The V130 conversion ----
 
+// The question before a conversion that keeps the V130 file as `copy`.
+std::string ConversionQuestion(const char* firstLine, const std::string& copy) {
+  return std::string(firstLine) + "\nThe V130 file is kept as \"" + copy + "\", its shape files (.TCF) as they are.";
+}
+
 class V130Conversion : public ScratchFolder {
  protected:
   // Three records, the first with trailing blanks in its name, and 100 bytes
-  // of a fourth; shape files for two of them, one named in another case.
+  // of a fourth; shape files for two of them, one named in another case,
+  // and one that no record names.
   void SetUp() override {
     ScratchFolder::SetUp();
     v130_ = DatabaseHeader(kSpeakerDatabaseV130Magic, 77);  // the count is not used
@@ -363,10 +486,15 @@ class V130Conversion : public ScratchFolder {
     Append(v130_, SealedBytes(MakeRecord("MID", 3, "secret")));
     v130_.resize(v130_.size() + 100, 0xAB);
     WriteFile("old.KSB", v130_);
-    WriteFile("HORN12.TCF", TarnikFile(1.0f));
-    WriteFile("sub.tcf", TarnikFile(2.0f));
-    WriteFile("other.tcf", TarnikFile(3.0f));
+    for (const auto& [name, z] : kShapeFiles) WriteFile(name, TarnikFile(z));
   }
+  // Every shape file is still there with its bytes.
+  void ExpectShapeFilesKept() const {
+    for (const auto& [name, z] : kShapeFiles) EXPECT_EQ(ReadFile(name), TarnikFile(z)) << name;
+  }
+
+  static constexpr std::pair<const char*, float> kShapeFiles[] = {
+      {"HORN12.TCF", 1.0f}, {"sub.tcf", 2.0f}, {"other.tcf", 3.0f}};
   std::vector<uint8_t> v130_;
 };
 
@@ -374,9 +502,11 @@ TEST_F(V130Conversion, OpenConvertsRecordsAndShapesIntoV140) {
   auto db = std::make_unique<SpeakerDatabase>();
   MessageRecorder messages;
   ASSERT_EQ(ReadSpeakerDatabaseFile(*db, PathOf("old.KSB"), DatabaseLoad::kOpen), DatabaseReadResult::kLoaded);
-  ASSERT_EQ(messages.messages().size(), 1u);
-  EXPECT_EQ(messages.messages()[0].text, "Database will be converted to V2.30-format");
+  ASSERT_EQ(messages.messages().size(), 2u);
+  EXPECT_EQ(messages.messages()[0].text,
+            ConversionQuestion("Database will be converted to V2.30-format", "old_V130.KSB"));
   EXPECT_EQ(messages.messages()[0].caption, "Obsolete format");
+  EXPECT_EQ(messages.messages()[0].flags, unsigned(kMsgOkCancel));
 
   ASSERT_EQ(db->records.size(), 3u);
   EXPECT_EQ(db->records[0].type->TypeName(), "HORN12");
@@ -393,35 +523,127 @@ TEST_F(V130Conversion, OpenConvertsRecordsAndShapesIntoV140) {
   }
   EXPECT_TRUE(db->records[2].shape.empty());
 
-  // The file is V140 now; the shape files read are gone, the others stay.
+  // The file is V140 now; the V130 file is kept beside it, the shape files
+  // stay.
   const std::vector<uint8_t> converted = ReadFile("old.KSB");
   EXPECT_EQ(SpeakerDatabaseVersionOf(converted), SpeakerDatabaseVersion::kV140);
   EXPECT_EQ(LoadI16(&converted[30]), 3);
-  EXPECT_FALSE(fs::exists(dir_ / "HORN12.TCF"));
-  EXPECT_FALSE(fs::exists(dir_ / "sub.tcf"));
-  EXPECT_TRUE(fs::exists(dir_ / "other.tcf"));
-  EXPECT_EQ(FileCount(), 2u);
+  EXPECT_EQ(ReadFile("old_V130.KSB"), v130_);
+  ExpectShapeFilesKept();
+  EXPECT_EQ(FileCount(), 5u);
+}
+
+// What a conversion leaves out is named in one message after the question;
+// the V130 file and every shape file survive, and the converted file is
+// saved over without a question only when nothing was left out.
+TEST_F(V130Conversion, TheOriginalIsKeptAndWhatIsLeftOutIsNamed) {
+  std::vector<uint8_t> whole = v130_;
+  whole.resize(whole.size() - 100);
+  std::vector<uint8_t> badRecord = v130_;
+  badRecord[32 + 19160 + 600] ^= 0x20;  // one bit of the second record's balloon
+  std::vector<uint8_t> oddShape = DatabaseHeader(kSpeakerDatabaseV130Magic, 0);
+  Append(oddShape, SealedBytes(MakeRecord("HORN12", 1)));
+  Append(oddShape, SealedBytes(MakeRecord("ODD", 2)));
+  WriteFile("ODD.TCF", {'n', 'o', ' ', 's', 'h', 'a', 'p', 'e'});
+
+  const std::string tail = "The V130 file ends in a partial record (100 bytes), which was left out.\n";
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& file;
+    std::vector<std::string> kept;
+    std::string lost;  // the message after the question, without its last line
+  } cases[] = {
+      {"whole", whole, {"HORN12", "SUB", "MID"}, ""},
+      {"tail", v130_, {"HORN12", "SUB", "MID"}, tail},
+      {"bad",
+       badRecord,
+       {"HORN12", "MID"},
+       "Can\xB4t read record 2 of the V130 file: it fails its check and was left out.\n" + tail},
+      {"odd",
+       oddShape,
+       {"HORN12", "ODD"},
+       "The shape file \"ODD.TCF\" of record 2 could not be read; the record has no shape.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteFile(std::string(c.name) + ".KSB", c.file);
+    const std::string copy = std::string(c.name) + "_V130.KSB";
+    auto db = std::make_unique<SpeakerDatabase>();
+    {
+      MessageRecorder messages;
+      ASSERT_EQ(ReadSpeakerDatabaseFile(*db, path, DatabaseLoad::kOpen), DatabaseReadResult::kLoaded);
+      Texts expected = {ConversionQuestion("Database will be converted to V2.30-format", copy)};
+      if (!c.lost.empty()) expected.push_back(c.lost + "The V130 file is kept as \"" + copy + "\".");
+      EXPECT_EQ(messages.texts(), expected);
+    }
+    EXPECT_EQ(TypeNames(*db), c.kept);
+    EXPECT_EQ(ReadFile(copy), c.file);
+    ExpectShapeFilesKept();
+    EXPECT_EQ(LoadI16(&ReadFile(std::string(c.name) + ".KSB")[30]), int16_t(c.kept.size()));
+    EXPECT_EQ(AsksBeforeSavingOver(*db, path), !c.lost.empty());
+  }
+}
+
+TEST_F(V130Conversion, DecliningTheConversionChangesNothing) {
+  auto db = DatabaseOf({MakeRecord("KEPT", 1)});
+  db->fileName = "kept.KSB";
+  MessageRecorder messages;
+  messages.Answer(kIdCancel);
+  EXPECT_EQ(ReadSpeakerDatabaseFile(*db, PathOf("old.KSB"), DatabaseLoad::kOpen), DatabaseReadResult::kNotRead);
+  EXPECT_EQ(messages.texts(), Texts{ConversionQuestion("Database will be converted to V2.30-format", "old_V130.KSB")});
+  EXPECT_EQ(TypeNames(*db), Texts{"KEPT"});
+  EXPECT_EQ(db->fileName, "kept.KSB");
+  EXPECT_EQ(ReadFile("old.KSB"), v130_);
+  ExpectShapeFilesKept();
+  EXPECT_EQ(FileCount(), 4u);
+}
+
+// The copy takes a name that nothing has, in any case.
+TEST_F(V130Conversion, TheCopyNeverReplacesAFile) {
+  WriteFile("old_V130.KSB", {1});
+  WriteFile("OLD_v130_2.ksb", {2});
+  fs::create_directory(dir_ / "OLD_V130_3.KSB");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "old_V130_4.KSB");
+  auto db = std::make_unique<SpeakerDatabase>();
+  MessageRecorder messages;
+  ASSERT_EQ(ReadSpeakerDatabaseFile(*db, PathOf("old.KSB"), DatabaseLoad::kOpen), DatabaseReadResult::kLoaded);
+  ASSERT_FALSE(messages.texts().empty());
+  EXPECT_EQ(messages.texts()[0], ConversionQuestion("Database will be converted to V2.30-format", "old_V130_5.KSB"));
+  EXPECT_EQ(ReadFile("old_V130_5.KSB"), v130_);
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  EXPECT_EQ(ReadFile("old_V130.KSB"), std::vector<uint8_t>{1});
+  EXPECT_EQ(ReadFile("OLD_v130_2.ksb"), std::vector<uint8_t>{2});
 }
 
 TEST_F(V130Conversion, MergeSaysSoInItsOwnWords) {
-  auto db = std::make_unique<SpeakerDatabase>();
+  auto db = DatabaseOf({MakeRecord("OWN", 1)});
+  db->fileName = PathOf("own.KSB");
   MessageRecorder messages;
   ASSERT_EQ(ReadSpeakerDatabaseFile(*db, PathOf("old.KSB"), DatabaseLoad::kMerge), DatabaseReadResult::kLoaded);
-  EXPECT_EQ(messages.texts(), Texts{"Database will be converted to V2.xx-format"});
+  ASSERT_EQ(messages.texts().size(), 2u);
+  EXPECT_EQ(messages.texts()[0], ConversionQuestion("Database will be converted to V2.xx-format", "old_V130.KSB"));
+  EXPECT_EQ(TypeNames(*db), (Texts{"OWN", "HORN12", "SUB", "MID"}));
+  EXPECT_EQ(db->fileName, PathOf("own.KSB"));
   EXPECT_TRUE(db->modified);
 }
 
+// A write that fails, of the copy or of the converted file, leaves the
+// folder as it was.
 TEST_F(V130Conversion, AFailingWriteLeavesTheOldFileAndItsShapeFiles) {
-  MessageRecorder messages;
-  {
-    FileSizeLimit limit(40000);  // two records fit, the third does not
-    EXPECT_EQ(ConvertV130Database(PathOf("old.KSB")), 0);
+  // The copy is the V130 file's 57612 bytes, the converted file 57704.
+  for (rlim_t limit : {rlim_t(40000), rlim_t(57650)}) {
+    SCOPED_TRACE(limit);
+    MessageRecorder messages;
+    ReadLosses losses;
+    {
+      FileSizeLimit limited(limit);
+      EXPECT_EQ(ConvertV130Database(PathOf("old.KSB"), PathOf("old_V130.KSB"), losses), 0);
+    }
+    EXPECT_EQ(messages.texts(), Texts{"Can\xB4t write file to Disk\nFile too large"});
+    EXPECT_EQ(ReadFile("old.KSB"), v130_);
+    ExpectShapeFilesKept();
+    EXPECT_EQ(FileCount(), 4u);  // no copy, no temporary left
   }
-  EXPECT_EQ(messages.texts(), Texts{"Can\xB4t write file to Disk"});
-  EXPECT_EQ(ReadFile("old.KSB"), v130_);
-  EXPECT_TRUE(fs::exists(dir_ / "HORN12.TCF"));
-  EXPECT_TRUE(fs::exists(dir_ / "sub.tcf"));
-  EXPECT_EQ(FileCount(), 4u);  // no temporary left
 }
 
 TEST_F(V130Conversion, NothingConvertedIsAFailureThatKeepsTheFiles) {
@@ -431,21 +653,29 @@ TEST_F(V130Conversion, NothingConvertedIsAFailureThatKeepsTheFiles) {
   auto db = DatabaseOf({MakeRecord("KEPT", 1)});
   MessageRecorder messages;
   EXPECT_EQ(ReadSpeakerDatabaseFile(*db, PathOf("old.KSB"), DatabaseLoad::kOpen), DatabaseReadResult::kNotRead);
-  EXPECT_EQ(messages.texts(), (Texts{"Database will be converted to V2.30-format", "Can\xB4t read record",
-                                     "Can\xB4t read record", "Can\xB4t read record"}));
+  EXPECT_EQ(messages.texts(), (Texts{ConversionQuestion("Database will be converted to V2.30-format", "old_V130.KSB"),
+                                     "Can\xB4t read record 1 of the V130 file: it fails its check and was left out.\n"
+                                     "Can\xB4t read record 2 of the V130 file: it fails its check and was left out.\n"
+                                     "Can\xB4t read record 3 of the V130 file: it fails its check and was left out.\n"
+                                     "The V130 file ends in a partial record (100 bytes), which was left out.\n"
+                                     "No record could be converted; the V130 file stays as it was."}));
   EXPECT_EQ(ReadFile("old.KSB"), allBad);
-  EXPECT_TRUE(fs::exists(dir_ / "HORN12.TCF"));
+  ExpectShapeFilesKept();
+  EXPECT_EQ(FileCount(), 4u);
   ASSERT_EQ(db->records.size(), 1u);
 }
 
 TEST_F(V130Conversion, AFileWithoutRecordsBecomesAnEmptyV140Database) {
-  WriteFile("empty.KSB", DatabaseHeader(kSpeakerDatabaseV130Magic, 0));
+  const std::vector<uint8_t> empty = DatabaseHeader(kSpeakerDatabaseV130Magic, 0);
+  WriteFile("empty.KSB", empty);
   auto db = DatabaseOf({MakeRecord("OLD", 1)});
   MessageRecorder messages;
   EXPECT_EQ(ReadSpeakerDatabaseFile(*db, PathOf("empty.KSB"), DatabaseLoad::kOpen), DatabaseReadResult::kLoaded);
-  EXPECT_EQ(messages.texts(), Texts{"Database will be converted to V2.30-format"});
+  EXPECT_EQ(messages.texts(),
+            Texts{ConversionQuestion("Database will be converted to V2.30-format", "empty_V130.KSB")});
   EXPECT_TRUE(db->records.empty());
   EXPECT_EQ(ReadFile("empty.KSB"), DatabaseHeader(kSpeakerDatabaseV140Magic, 0));
+  EXPECT_EQ(ReadFile("empty_V130.KSB"), empty);
 }
 
 TEST_F(V130Conversion, ShapeFilesAreLookedUpOnlyInsideTheFolder) {

@@ -1,7 +1,8 @@
 // ksb's shell: the command table and its dispatch, the menu state of both
 // menus, the switch between database and drawing mode with what it does to
-// the records' shapes, the title, the end of the program and the selector
-// after a failed Open.
+// the records' shapes, the title, the end of the program, the selector
+// after a failed Open, Add Korvane Speakerbase and a V130 database named at
+// the start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "speakerbase/shell/speaker_command_table.h"
 #include "speakerbase/shell/speaker_commands.h"
 #include "speakerbase/shell/speaker_editor.h"
+#include "tests/design/model/database_fixtures.h"
 #include "tests/speakerbase/shell/ksb_fixture.h"
 #include "tests/support/message_recorder.h"
 
@@ -390,10 +392,92 @@ TEST_F(ShellTest, AFailedOrPartialOpenLeavesASelectorThatMatchesTheTable) {
   platform::test::FileDialogScript files;
   files.Choose(cut);
   Command(kCmdOpenDatabase);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{kCantLoadDatabaseMessage});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{std::string(kCantLoadDatabaseMessage) +
+                                                       "\nRecord 2 is cut short: it was left out with the rest of "
+                                                       "the file (100 bytes)."});
   ASSERT_EQ(Db().records.size(), 1u);
   EXPECT_EQ(Listed(), TableNames());
   EXPECT_EQ(platform::GetWindowText(MainWindow.window), "KSB V2.90 > " + platform::UpperCaseText(cut));
+}
+
+// Add Korvane Speakerbase discards nothing, so it asks nothing, and the
+// database keeps its own name for the title and Save as; a merged file read
+// in part is saved over only after a question.
+TEST_F(ShellTest, AddKorvaneSpeakerbaseKeepsTheDatabasesNameAndAsksNothing) {
+  StartWithExample();
+  const std::string title = platform::GetWindowText(MainWindow.window);
+  Db().modified = true;
+  const std::string cut = Path("CUT.KSB");
+  std::filesystem::copy_file(Path("EXAMPLE.KSB"), cut);
+  std::filesystem::resize_file(cut, kSpeakerDatabaseHeaderSize + kSpeakerTypeSize + 100);
+  std::vector<uint8_t> cutBytes;
+  ASSERT_TRUE(ReadWholeFile(cut, cutBytes));
+  {
+    MessageRecorder messages;
+    platform::test::FileDialogScript files;
+    files.Choose(cut);
+    Command(kCmdAddDatabase);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{std::string(kCantLoadDatabaseMessage) +
+                                                         "\nRecord 2 is cut short: it was left out with the rest of "
+                                                         "the file (100 bytes)."});
+  }
+  EXPECT_EQ(Db().records.size(), 3u);
+  EXPECT_EQ(Listed(), TableNames());
+  EXPECT_EQ(Db().fileName, Path("EXAMPLE.KSB"));
+  EXPECT_EQ(platform::GetWindowText(MainWindow.window), title);
+
+  MessageRecorder messages;
+  messages.Answer(kIdCancel);
+  platform::test::FileDialogScript files;
+  files.Choose(cut);
+  Command(kCmdSaveDatabaseAs);
+  ASSERT_EQ(files.dialogs().size(), 1u);
+  EXPECT_EQ(files.dialogs()[0].request.fileName, "EXAMPLE.KSB");
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{kOverwritePartlyReadDatabaseMessage});
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(ReadWholeFile(cut, after));
+  EXPECT_EQ(after, cutBytes);
+  EXPECT_TRUE(Db().modified);
+}
+
+// A V130 database named on the command line is converted only after the
+// user's OK; declined, nothing changes.
+TEST_F(ShellTest, AV130DatabaseOnTheCommandLineIsConvertedOnlyAfterOk) {
+  using namespace db_fixtures;
+  Start();
+  std::vector<uint8_t> v130 = DatabaseHeader(kSpeakerDatabaseV130Magic, 0);
+  Append(v130, SealedBytes(MakeRecord("HORN12", 1)));
+  Append(v130, SealedBytes(MakeRecord("SUB", 2)));
+  v130.resize(v130.size() + 100, 0xAB);
+  const std::string path = Path("OLD.KSB");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v130.data()), std::streamsize(v130.size()));
+  const std::string title = platform::GetWindowText(MainWindow.window);
+  {
+    MessageRecorder messages;
+    messages.Answer(kIdCancel);
+    OpenSpeakerDatabaseAt(path);
+    Pump();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].caption, kObsoleteFormatCaption);
+    EXPECT_TRUE(Db().records.empty());
+    EXPECT_EQ(platform::GetWindowText(MainWindow.window), title);
+  }
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(ReadWholeFile(path, file));
+  EXPECT_EQ(file, v130);
+  EXPECT_FALSE(std::filesystem::exists(Path("OLD_V130.KSB")));
+
+  MessageRecorder messages;
+  OpenSpeakerDatabaseAt(path);
+  Pump();
+  ASSERT_EQ(messages.texts().size(), 2u);
+  EXPECT_EQ(messages.texts()[1],
+            "The V130 file ends in a partial record (100 bytes), which was left out.\n"
+            "The V130 file is kept as \"OLD_V130.KSB\".");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"HORN12", "SUB"}));
+  ASSERT_TRUE(ReadWholeFile(Path("OLD_V130.KSB"), file));
+  EXPECT_EQ(file, v130);
+  EXPECT_EQ(platform::GetWindowText(MainWindow.window), "KSB V2.90 > " + platform::UpperCaseText(path));
 }
 
 TEST_F(ShellTest, TheSessionPasswordIsAskedUntilGivenOrGivenUp) {
