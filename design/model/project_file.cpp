@@ -126,18 +126,17 @@ void RebuildSpeakerSymbols() {
 }
 
 // Copies the file at `from` over `to` through the save routine; the copy
-// takes the mode of the file it copies, so that a private project keeps a
-// private backup. True when there was nothing to copy, too; false otherwise
-// with the system's reason, if it gave one, in `error`.
+// takes the mode and extended attributes (the access list among them) of
+// the file it copies, so that a private project keeps a private backup.
+// True when there was nothing to copy, too; false otherwise with the
+// system's reason, if it gave one, in `error`.
 bool BackUpFile(const std::string& from, const std::string& to, int& error) {
   FileReader reader(from);
   if (!reader.IsOpen()) return true;
   std::vector<uint8_t> bytes;
   if (!reader.Block(size_t(reader.Size()), bytes)) return false;
   SafeFileWriter writer(to);
-  std::error_code statusError;
-  const std::filesystem::perms mode = std::filesystem::status(from, statusError).permissions();
-  if (!statusError) writer.SetFileMode(uint32_t(mode));
+  writer.TakeAttributesOf(from);
   const bool copied = writer.Bytes(bytes.data(), bytes.size()) && writer.Commit();
   error = writer.SystemError();
   return copied;
