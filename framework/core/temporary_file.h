@@ -5,11 +5,11 @@
 // enter, created afresh under a name nobody can foretell (mkdtemp) inside
 // the user's private runtime folder ($XDG_RUNTIME_DIR, when it is a folder
 // of the user's, not a link, that nobody else may use) or else the system's
-// temporary folder ($TMPDIR when it names a folder, else /tmp). The file itself is created there as a new
-// file of mode 0600, never through a link. So no other user can read it,
-// put anything in its place, or make the program write into a file of
-// theirs or of the user's. File and folder are removed when the object is
-// destroyed.
+// temporary folder ($TMPDIR when it names a folder, else /tmp). The file
+// itself is created there as a new file of mode 0600, never through a link.
+// So no other user can read it, put anything in its place, or make the
+// program write into a file of theirs or of the user's. File and folder are
+// removed when the object is destroyed.
 #pragma once
 
 #include <cstdint>

@@ -390,7 +390,7 @@ TEST_F(FileCodec, SafeWriterGivesAReplacedFileNoAccessListOfItsFolder) {
   EXPECT_EQ(Mode("listed/plain.KPR"), fs::perms(0660));
 }
 
-// The result of a save made by `uid` in a child process: 0 when `name` now
+// The result of a save made by `uid` in a child process: 0 when `path` now
 // holds `text`, else the reason the save gave (255 for none).
 int SaveAsUser(uid_t uid, const std::string& path, const std::string& text) {
   const pid_t child = fork();
@@ -414,6 +414,8 @@ TEST_F(FileCodec, SafeWriterFollowsNoLinkAnotherUserPlantedInASharedFolder) {
   constexpr uid_t kUser = 4242;    // an unprivileged user saving
   constexpr uid_t kOwner = 65533;  // the owner of the shared folders
   constexpr uid_t kOther = 65534;  // another user
+  // The user saving must reach the folders.
+  fs::permissions(dir_.parent_path(), fs::perms::others_exec, fs::perm_options::add);
   fs::permissions(dir_, fs::perms(0755));
   fs::create_directory(dir_ / "home");
   struct Folder {
