@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
@@ -56,7 +55,7 @@ void WriteBandRecord(ByteWriter& writer, const ProfileBandRecord& values) {
 int WriteProfileFile(const std::string& path, const AudioProfile& profile) {
   SafeFileWriter writer(path);
   if (!writer.IsOpen() || !WriteAudioProfileFile(writer, profile) || !writer.Commit()) {
-    ShowMessage("Can\xB4t write file to disk", nullptr, kMsgOk);
+    ShowMessage(kCantWriteProfileMessage, nullptr, kMsgOk);
     return 0;
   }
   return 1;
@@ -192,15 +191,4 @@ int StoreAudioProfile(const std::string& path, const ObjectList& model, const Ra
                       const std::string& description, const std::string& listenAngleText) {
   return WriteProfileFile(ForceExtension(path, kAudioProfileExtension),
                           StoredAudioProfile(model, results, description, ParseListenAngle(listenAngleText)));
-}
-
-std::string TemporaryProfilePath(uint32_t tick) {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) folder = "/tmp";
-  return (folder / ("korvane_" + std::to_string(tick) + ".tmp")).string();
-}
-
-int WriteTemporaryProfile(const std::string& path, const ObjectList& model, const RayResults& results) {
-  return WriteProfileFile(path, TemporaryAudioProfile(model, results));
 }

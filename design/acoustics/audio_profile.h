@@ -118,8 +118,5 @@ inline constexpr char kProfileDescriptionPrompt[] = "Description :";
 int StoreAudioProfile(const std::string& path, const ObjectList& model, const RayResults& results,
                       const std::string& description, const std::string& listenAngleText);
 
-// The temporary profile of "RTA": "<temporary folder>/korvane_<tick>.tmp".
-std::string TemporaryProfilePath(uint32_t tick);
-// Writes the temporary profile to `path`. 1 when written; 0 after "Can´t
-// write file to disk".
-int WriteTemporaryProfile(const std::string& path, const ObjectList& model, const RayResults& results);
+// What the programs say when a profile could not be written.
+inline constexpr char kCantWriteProfileMessage[] = "Can\xB4t write file to disk";

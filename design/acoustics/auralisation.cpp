@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
 #include "framework/core/state_reset.h"
+#include "framework/core/text_encoding.h"
 
 // ---- Filters ----
 
@@ -330,6 +332,10 @@ int ProcessAndPlay(AuralisationState& state, SoundSystem& sound) {
     ShowWavMessage(kOutputIsInputMessage);
     return 0;
   }
+  std::error_code error;
+  if (std::filesystem::exists(state.outputPath, error) &&
+      ShowMessage(kOverwriteOutputMessage, nullptr, kMsgOkCancel | kMsgDefaultButton2 | kMsgIconExclamation) != kIdOk)
+    return 0;
   AudioProcessor processor;
   if (!AllocProcessingBuffers(processor, state.sampleRate)) return 0;
   ProcessingBusyScope busy(state);
@@ -341,11 +347,14 @@ int ProcessAndPlay(AuralisationState& state, SoundSystem& sound) {
   const ProcessOutcome outcome = ProcessWavFile(processor, state.wavInputPath, state.outputPath);
   EndProgress();
   if (outcome != ProcessOutcome::kDone) return 0;
-  PlayWavFile(state.outputPath, sound);
+  // Without a device the processed file is all the user gets: say where.
+  const std::string noDevice =
+      std::string(kNoSoundDeviceMessage) + "\n" + kOutputFileIsMessage + Utf8ToCp1252(state.outputPath);
+  PlayWavFile(state.outputPath, sound, noDevice.c_str());
   return 1;
 }
 
-bool PlayWavFile(const std::string& path, SoundSystem& sound) {
+bool PlayWavFile(const std::string& path, SoundSystem& sound, const char* noDeviceMessage) {
   sound.StopSound();
   auto input = std::make_shared<WavInput>();
   if (const WavCheck check = input->Open(path); check != WavCheck::kOk) {
@@ -355,7 +364,7 @@ bool PlayWavFile(const std::string& path, SoundSystem& sound) {
   const SoundFormat format{input->info().sampleRate, 2, 1};
   if (!sound.PlayAsync(format, [input](std::span<int16_t> out) { return input->Read(out); })) {
     sound.Beep();
-    ShowWavMessage(kNoSoundDeviceMessage);
+    ShowWavMessage(noDeviceMessage);
     return false;
   }
   return true;

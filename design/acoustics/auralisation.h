@@ -197,6 +197,10 @@ inline constexpr char kNoProfileCaption[] = "Playing 'dry'";
 inline constexpr char kInvalidProfileMessage[] = "Invalid file, can\xB4t load";
 inline constexpr char kNoSoundDeviceMessage[] = "Sound output device not available";
 inline constexpr char kOutputIsInputMessage[] = "Output WAVE file would overwrite an input file";
+inline constexpr char kOverwriteOutputMessage[] = "Output WAVE file exists. Overwrite it ?";
+// The line behind kNoSoundDeviceMessage that Process and Play adds: the
+// output file's path follows it.
+inline constexpr char kOutputFileIsMessage[] = "The output WAVE file is ";
 // The file dialogs of the commands.
 inline constexpr char kWavFileFilter[] = "Wave audio file|*.WAV|";
 inline constexpr char kWavFileDefault[] = "*.wav";
@@ -219,16 +223,18 @@ int ChooseAudioProfile(AuralisationState& state, const std::string& path);
 
 // Process and Play: refused while busy, and with kOutputIsInputMessage when
 // the output file is the WAV input or the profile by any of its names
-// (IsSameFile); the profile (or the dry impulse), the progress window
-// "Processing <n> impulses..." with Cancel, the input processed into the
-// output file, which then plays unless cancelled or failed. 1 when the
-// output was written.
+// (IsSameFile); an output file that exists is replaced only after OK to
+// kOverwriteOutputMessage (Cancel the default). Then the profile (or the
+// dry impulse), the progress window "Processing <n> impulses..." with
+// Cancel, the input processed into the output file, which then plays unless
+// cancelled or failed; without a sound device the message says where the
+// output file is. 1 when the output was written.
 int ProcessAndPlay(AuralisationState& state, SoundSystem& sound);
 
 // Stops any sound and plays the WAV file in the background; the file's
-// message when it is no 16-bit mono PCM file, a beep and "Sound output
-// device not available" when there is no device. True when it plays.
-bool PlayWavFile(const std::string& path, SoundSystem& sound);
+// message when it is no 16-bit mono PCM file, a beep and `noDeviceMessage`
+// when there is no device. True when it plays.
+bool PlayWavFile(const std::string& path, SoundSystem& sound, const char* noDeviceMessage = kNoSoundDeviceMessage);
 // Play Input File and Play Output File.
 bool PlayInputFile(const AuralisationState& state, SoundSystem& sound);
 bool PlayOutputFile(const AuralisationState& state, SoundSystem& sound);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "framework/core/services.h"
 #include "framework/core/state_reset.h"
+#include "framework/core/temporary_file.h"
 
 // ---- The reduction ----
 
@@ -344,12 +344,14 @@ int RunTemporaryProfile(AuralisationState& state, const ObjectList& model, const
                         SoundSystem& sound, const std::function<void()>& selectWavInput) {
   if (state.wavInputPath.empty()) selectWavInput();
   if (state.wavInputPath.empty()) return 0;
-  const std::string path = TemporaryProfilePath(ServiceTickCount());
-  if (!WriteTemporaryProfile(path, model, results)) return 0;
+  TemporaryFile file("profile.KAP");
+  if (!file.IsOpen() || !WriteAudioProfileFile(file, TemporaryAudioProfile(model, results)) || !file.Close()) {
+    ShowMessage(kCantWriteProfileMessage, nullptr, kMsgOk);
+    return 0;
+  }
   const std::string current = state.profilePath;
-  state.profilePath = path;
+  state.profilePath = file.Path();
   const int played = RunRealTimeAuralisation(state, sound);
   state.profilePath = current;
-  std::remove(path.c_str());
   return played;
 }

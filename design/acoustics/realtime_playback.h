@@ -134,9 +134,9 @@ int RunRealTimeAuralisation(AuralisationState& state, SoundSystem& sound);
 
 // "RTA" of the impulse-response window: without a WAV input
 // `selectWavInput` runs first, and nothing happens when there is still none;
-// then the temporary profile of the paths of `model` is written to the
-// temporary folder (TemporaryProfilePath of the tick count), played as the
-// profile in place of the current one (which comes back afterwards) and
-// deleted. 1 when it played.
+// then the temporary profile of the paths of `model` is written to a
+// TemporaryFile, played as the profile in place of the current one (which
+// comes back afterwards) and removed. "Can´t write file to disk" when it
+// could not be written. 1 when it played.
 int RunTemporaryProfile(AuralisationState& state, const ObjectList& model, const RayResults& results,
                         SoundSystem& sound, const std::function<void()>& selectWavInput);

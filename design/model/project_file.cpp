@@ -125,9 +125,10 @@ void RebuildSpeakerSymbols() {
   }
 }
 
-// Copies the file at `from` over `to` (CopyWholeFile), so that a private
-// project keeps a private backup. True when there was nothing to copy, too;
-// false otherwise with the system's reason, if it gave one, in `error`.
+// Copies the file at `from` over `to` (CopyWholeFile, which keeps its mode
+// and extended attributes), so that a private project keeps a private
+// backup. True when there was nothing to copy, too; false otherwise with the
+// system's reason, if it gave one, in `error`.
 bool BackUpFile(const std::string& from, const std::string& to, int& error) {
   if (!FileReader(from).IsOpen()) return true;
   return CopyWholeFile(from, to, CopyTarget::kReplace, error);

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "framework/core/state_reset.h"
@@ -257,44 +260,120 @@ bool IsFileAt(int fd, const std::string& path) {
 // same moment are then not kept apart).
 bool LockTempFile(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
-// Removes the temporary file `temp` that a save which died left behind: a
-// plain file that no running save holds locked. True when it was removed or
-// is gone; false, with errno EEXIST, when something else has that name.
-bool RemoveStaleTempFile(const std::string& temp) {
-  struct stat st = {};
-  if (lstat(temp.c_str(), &st) != 0) return errno == ENOENT;
-  bool removed = false;
-  if (S_ISREG(st.st_mode)) {
-    const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    // Holding the lock, the file is checked to be still the one of that name
-    // before the name goes: a save that created it meanwhile finds it gone.
-    removed = LockTempFile(fd) && IsFileAt(fd, temp) && unlink(temp.c_str()) == 0;
-    close(fd);
-  }
-  if (!removed) errno = EEXIST;
-  return removed;
+// ---- Temporary file names ----
+
+// Bytes of the target's name that its temporary files begin with, so that
+// a user who finds one sees what it belongs to.
+constexpr size_t kTempNameStemLength = 32;
+constexpr size_t kTempRandomDigits = 12;
+
+// FNV-1a: the temporary files of two targets of one folder differ although
+// their names are cut alike.
+uint64_t NameHash(std::string_view name) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (char c : name) hash = (hash ^ uint8_t(c)) * 0x100000001b3u;
+  return hash;
 }
 
-// Creates `temp` and locks it for the save; -1 with errno on failure. A
-// stale temporary file of the same name is removed first.
-int CreateTempFile(const std::string& temp) {
-  if (SimulatedFailure(SaveStep::kCreate)) return -1;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      // Another save may have taken the new file for a stale one before it
-      // was locked; it is then no longer the one of that name.
-      if (LockTempFile(fd) && IsFileAt(fd, temp)) return fd;
-      close(fd);
-      errno = EBUSY;
-      return -1;
-    }
-    if (errno != EEXIST || !RemoveStaleTempFile(temp)) return -1;
-  }
-  errno = EBUSY;
-  return -1;
+// What the names of the temporary files of a target named `name` begin
+// with: the name cut to kTempNameStemLength bytes (never inside a UTF-8
+// character), its hash in 16 hex digits, each followed by a dot.
+std::string TempNameStart(const std::string& name) {
+  size_t cut = std::min(name.size(), kTempNameStemLength);
+  while (cut > 0 && cut < name.size() && (uint8_t(name[cut]) & 0xC0) == 0x80) --cut;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(NameHash(name)));
+  return name.substr(0, cut) + "." + hash + ".";
 }
+
+bool IsHexDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Whether `name` is the name of a temporary file whose names begin with `start`.
+bool IsTempName(std::string_view name, std::string_view start) {
+  const std::string_view suffix = kSaveTempSuffix;
+  return name.size() == start.size() + kTempRandomDigits + suffix.size() && name.starts_with(start) &&
+         name.ends_with(suffix) && IsHexDigits(name.substr(start.size(), kTempRandomDigits));
+}
+
+// kTempRandomDigits hex digits from the system's random source; false with
+// errno when it gave none.
+bool RandomHexDigits(std::string& digits) {
+  uint8_t bytes[kTempRandomDigits / 2];
+  if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return false;
+  digits.clear();
+  for (uint8_t b : bytes) {
+    digits += "0123456789abcdef"[b >> 4];
+    digits += "0123456789abcdef"[b & 15];
+  }
+  return true;
+}
+
+// Creates a new temporary file for `target` beside it, of mode 0600 and
+// never through a link, and locks it: 0 with its path and descriptor, or
+// why not.
+int CreateTempFile(const std::string& target, std::string& temp, int& fd) {
+  if (SimulatedFailure(SaveStep::kCreate)) return errno;
+  const std::string start = TempNameStart(fs::path(target).filename().string());
+  constexpr int kAttempts = 16;  // against names taken by chance
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string digits;
+    if (!RandomHexDigits(digits)) return errno;
+    const std::string path = fs::path(target).replace_filename(start + digits + kSaveTempSuffix).string();
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    if (LockTempFile(fd) && IsFileAt(fd, path)) {
+      temp = path;
+      return 0;
+    }
+    // A save of the same target took the new file for one left behind
+    // before it was locked, and removed it.
+    close(fd);
+    return kAnotherSaveRunning;
+  }
+  return EEXIST;
+}
+
+// Looks through the folder of `target` for its temporary files other than
+// `own`. True when a save holds one locked; one that no save holds was left
+// by a save that died and is removed, if it is a plain file of the user's
+// with no other name (anything else is no temporary file of ours).
+bool AnotherSaveRuns(const std::string& target, const std::string& own) {
+  const fs::path folder = fs::path(target).parent_path();
+  const std::string start = TempNameStart(fs::path(target).filename().string());
+  const std::string ownName = fs::path(own).filename().string();
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  bool running = false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == ownName || !IsTempName(name, start)) continue;
+    const std::string path = (folder / name).string();
+    struct stat st = {};
+    // Checked before it is opened, as opening some files does something.
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1) {
+      if (!LockTempFile(fd)) {
+        running = true;
+      } else if (IsFileAt(fd, path)) {
+        // Holding the lock, the file is still the one of that name: a save
+        // that created it meanwhile finds it gone.
+        unlink(path.c_str());
+      }
+    }
+    close(fd);
+  }
+  closedir(dir);
+  return running;
+}
+
+// ---- Access ----
 
 // 0 when the user may replace the existing file `st` describes at `path`;
 // otherwise why not: EACCES for a file without any write permission, which
@@ -304,23 +383,37 @@ int WriteRefusal(const std::string& path, const struct stat& st) {
   return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+// Whether the symbolic link `link`, which `st` describes, may be followed:
+// not in a sticky folder that everyone may write unless the user or the
+// folder's owner owns it, the kernel's rule for such folders.
+bool MayFollowLink(const fs::path& link, const struct stat& st) {
+  if (st.st_uid == geteuid()) return true;
+  const fs::path parent = link.parent_path();
+  struct stat folder = {};
+  if (stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & kShared) != kShared || folder.st_uid == st.st_uid;
+}
+
 // The file `path` names once the symbolic links of its last part are
-// followed (a dangling link gives the file it would name). False for a loop
-// of links.
-bool FollowSymbolicLinks(const std::string& path, std::string& file) {
+// followed (a dangling link gives the file it would name): 0, or ELOOP for
+// a loop of links, EACCES for a link that MayFollowLink refuses.
+int FollowSymbolicLinks(const std::string& path, std::string& file) {
   constexpr int kMaxLinks = 40;  // as many as the system follows in a path
   fs::path current = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(current, error))) {
+    struct stat st = {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
       file = current.string();
-      return true;
+      return 0;
     }
+    if (!MayFollowLink(current, st)) return EACCES;
+    std::error_code error;
     const fs::path link = fs::read_symlink(current, error);
-    if (error) return false;
+    if (error) return error.value();
     current = link.is_absolute() ? link : current.parent_path() / link;
   }
-  return false;
+  return ELOOP;
 }
 
 uint32_t NewFileMode() {
@@ -329,11 +422,79 @@ uint32_t NewFileMode() {
   return 0666 & ~uint32_t(mask);
 }
 
+// ---- Extended attributes ----
+
+// Attributes of the security and trusted classes: only the system and root
+// may set them, and the system gives a new file its own.
+bool IsSystemGivenAttribute(std::string_view name) {
+  return name.starts_with("security.") || name.starts_with("trusted.");
+}
+
+// Reads what `get` gives (a list of names or a value) into `out`, growing
+// the buffer while it changes under the read. False with errno.
+template <typename Get>
+bool ReadAttributeBytes(Get&& get, std::string& out) {
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return false;
+    out.resize(size_t(size));
+    const ssize_t read = get(out.data(), out.size());
+    if (read >= 0) {
+      out.resize(size_t(read));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+// The names of a list of attribute names as the system gives it.
+std::vector<std::string> AttributeNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = list.find('\0', at);
+    names.push_back(list.substr(at, end - at));
+    at = end == std::string::npos ? list.size() : end + 1;
+  }
+  return names;
+}
+
+// Gives the open file `fd` the extended attributes of the file at `source`
+// and drops those it got from its folder that the source lacks (an
+// inherited access list), except the ones IsSystemGivenAttribute names. True
+// when there is no source or it has none; false with errno otherwise.
+bool CopyExtendedAttributes(const std::string& source, int fd) {
+  if (source.empty()) return true;
+  const char* from = source.c_str();
+  std::string list;
+  if (!ReadAttributeBytes([&](char* buf, size_t n) { return llistxattr(from, buf, n); }, list)) {
+    // No attributes on this file system, or no source any more.
+    return errno == ENOTSUP || errno == ENOENT;
+  }
+  const std::vector<std::string> names = AttributeNames(list);
+  for (const std::string& name : names) {
+    std::string value;
+    const bool read =
+        ReadAttributeBytes([&](char* buf, size_t n) { return lgetxattr(from, name.c_str(), buf, n); }, value);
+    if (!read && errno == ENODATA) continue;  // removed meanwhile
+    const bool set = read && fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0;
+    if (!set && !(IsSystemGivenAttribute(name) && (errno == EPERM || errno == EACCES || errno == ENOTSUP)))
+      return false;
+  }
+  std::string given;
+  if (!ReadAttributeBytes([&](char* buf, size_t n) { return flistxattr(fd, buf, n); }, given)) return false;
+  for (const std::string& name : AttributeNames(given)) {
+    if (IsSystemGivenAttribute(name) || std::find(names.begin(), names.end(), name) != names.end()) continue;
+    if (fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string WithSystemReason(std::string_view message, int error) {
   std::string text(message);
   if (error == 0) return text;
+  if (error == kAnotherSaveRunning) return text.append("\nAnother save of this file is running");
   // The C locale's words: the messages are English whatever the user's
   // language, and plain ASCII in their code page.
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
@@ -348,7 +509,8 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath) {
 }
 
 int SafeFileWriter::Open(const std::string& targetPath) {
-  if (!FollowSymbolicLinks(targetPath, target_)) return ELOOP;
+  if (const int refusal = FollowSymbolicLinks(targetPath, target_)) return refusal;
+  if (fs::path(target_).filename().empty()) return EISDIR;
   struct stat st = {};
   if (stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -357,17 +519,22 @@ int SafeFileWriter::Open(const std::string& targetPath) {
     mode_ = st.st_mode & 07777;
     owner_ = st.st_uid;
     group_ = st.st_gid;
+    attributeSource_ = target_;
   } else if (errno != ENOENT) {
     return errno;
   } else {
     mode_ = NewFileMode();
   }
-  const std::string temp = target_ + kSaveTempSuffix;
-  const int fd = CreateTempFile(temp);
-  if (fd < 0) return errno;
-  file_ = fdopen(fd, "wb");
-  if (!file_) {
-    const int error = errno;
+  std::string temp;
+  int fd = -1;
+  if (const int error = CreateTempFile(target_, temp, fd)) return error;
+  int error = 0;
+  if (AnotherSaveRuns(target_, temp)) {
+    error = kAnotherSaveRunning;
+  } else if (!(file_ = fdopen(fd, "wb"))) {
+    error = errno;
+  }
+  if (error != 0) {
     unlink(temp.c_str());
     close(fd);
     return error;
@@ -382,6 +549,13 @@ SafeFileWriter::~SafeFileWriter() {
   if (file_) std::fclose(file_);
 }
 
+void SafeFileWriter::TakeAttributesOf(const std::string& path) {
+  struct stat st = {};
+  if (stat(path.c_str(), &st) != 0) return;
+  mode_ = st.st_mode & 07777;
+  attributeSource_ = path;
+}
+
 bool SafeFileWriter::WriteRaw(const uint8_t* data, size_t count) {
   if (file_ && !SimulatedFailure(SaveStep::kWrite) && std::fwrite(data, 1, count, file_) == count) return true;
   error_ = errno;
@@ -391,13 +565,15 @@ bool SafeFileWriter::WriteRaw(const uint8_t* data, size_t count) {
 bool SafeFileWriter::Commit() {
   if (!file_ || !ok()) return false;
   const int fd = fileno(file_);
-  bool good = !SimulatedFailure(SaveStep::kFlush) && std::fflush(file_) == 0 && fsync(fd) == 0;
+  bool good = !SimulatedFailure(SaveStep::kFlush) && std::fflush(file_) == 0;
   // Only root may give a file away; as neither owner nor group touches what
   // the file holds, a refusal is no failure.
   if (good && owner_ >= 0) {
     [[maybe_unused]] const bool ownerKept = fchown(fd, uid_t(owner_), gid_t(group_)) == 0;
   }
-  good = good && fchmod(fd, mode_t(mode_)) == 0;
+  // The attributes come after the mode, so that an access list is set as it
+  // was (setting it sets the group bits of the mode to its mask).
+  good = good && fchmod(fd, mode_t(mode_)) == 0 && CopyExtendedAttributes(attributeSource_, fd) && fsync(fd) == 0;
   // The temporary file is renamed while it is still open and locked.
   good = good && !SimulatedFailure(SaveStep::kRename) && std::rename(temp_.c_str(), target_.c_str()) == 0;
   if (!good) {

@@ -207,32 +207,51 @@ class MemoryWriter final : public ByteWriter {
 // What the programs tell the user when a file could not be written.
 inline constexpr char kWriteFailedMessage[] = "Couldn\xB4t write data to disk !";
 
+// The reason a save gives while another save of the same file runs: it
+// lies outside the system's errno values, which are all positive.
+inline constexpr int kAnotherSaveRunning = -1;
+
 // `message` with, when the system said why a write failed (`error`, an errno
 // value such as ENOSPC or EACCES), the system's English words for it as a
-// second line; `message` alone for 0.
+// second line; for kAnotherSaveRunning that line says so; `message` alone
+// for 0.
 std::string WithSystemReason(std::string_view message, int error);
 
-// The suffix of a save's temporary file: "hall.KPR" is written as
-// "hall.KPR.save-tmp" and renamed over "hall.KPR".
+// The end of every save's temporary file name: "hall.KPR" is written as
+// "hall.KPR.<hash>.<random>.save-tmp" beside it and renamed over it.
 inline constexpr char kSaveTempSuffix[] = ".save-tmp";
 
 // Writer that replaces a file only when everything was written: it writes
-// the temporary file beside the file the target names (through its symbolic
-// links, which stay as they are) and renames it over that file in Commit().
+// a temporary file beside the file the target names and renames it over
+// that file in Commit().
+//
+// Symbolic links of the target are followed (they stay as they are), except
+// a link in a sticky folder that everyone may write which neither the user
+// nor the folder's owner made: such a link may have been planted by another
+// user, so the save is refused with EACCES, as the kernel's protection of
+// such folders refuses to follow it.
 //
 // A target the user may not write is refused before anything is written:
 // an existing file the user has no write access to, or that has no write
 // permission bit at all (so that write protection holds for root as well),
-// and anything that is not a plain file. A replaced file keeps its mode
-// (and, where the system allows, its owner and group); a new file gets 0666
-// less the umask.
+// and anything that is not a plain file. A replaced file keeps its mode and
+// its extended attributes, its access control list among them (and, where
+// the system allows, its owner and group); a new file gets 0666 less the
+// umask. An attribute the system will not copy fails the save, as the file
+// would otherwise lose data or open up, except those of the security and
+// trusted classes, which only the system and root may set and the new file
+// gets from the system as well.
 //
-// The temporary file is locked while its save runs. One left behind by a
-// save that died is removed by the next save of the same target; a locked
-// one, or anything of that name that is not a plain file, is left alone and
-// the save refused. Nothing else is ever removed. A writer destroyed without
-// a successful Commit() removes its temporary file and leaves the target as
-// it was.
+// The temporary file's name is the target's file name cut to a few bytes,
+// a hash of the whole name and a random part: it always fits the file
+// system, and no other user can foretell it. It is created only as a new
+// file of mode 0600 (never through a link) and stays locked while its save
+// runs. A save looks for the other temporary files of its target: a locked
+// one means another save of the file runs, and the save is refused with
+// kAnotherSaveRunning; an unlocked one was left by a save that died and is
+// removed, but only a plain file of the user's with no other name. Nothing
+// else is ever removed. A writer destroyed without a successful Commit()
+// removes its temporary file and leaves the target as it was.
 class SafeFileWriter final : public ByteWriter {
  public:
   explicit SafeFileWriter(const std::string& targetPath);
@@ -244,14 +263,16 @@ class SafeFileWriter final : public ByteWriter {
   bool IsOpen() const { return file_ != nullptr; }
   // The file written: the target with its links followed.
   const std::string& File() const { return target_; }
-  // Gives the written file the permission bits `mode` instead of the ones
-  // it would get (a copy takes its source's).
-  void SetFileMode(uint32_t mode) { mode_ = mode; }
+  // Gives the written file the mode and extended attributes of the file at
+  // `path` instead of those of the file it replaces: a copy takes its
+  // source's. A source that cannot be read leaves them as they were.
+  void TakeAttributesOf(const std::string& path);
   // Flushes, renames and closes; true only when the target now holds
   // exactly what was written.
   bool Commit();
   // The errno of the step that failed, 0 while none has (EACCES for a
-  // target refused as write-protected).
+  // target refused as write-protected or named by another user's link,
+  // kAnotherSaveRunning while another save of the file runs).
   int SystemError() const { return error_; }
 
  protected:
@@ -268,6 +289,9 @@ class SafeFileWriter final : public ByteWriter {
   uint32_t mode_ = 0;
   int64_t owner_ = -1;  // the replaced file's owner and group, -1 for a new file
   int64_t group_ = -1;
+  // The file whose extended attributes the written one takes; none for a
+  // new file.
+  std::string attributeSource_;
   int error_ = 0;
 };
 

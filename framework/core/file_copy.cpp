@@ -44,9 +44,7 @@ bool CopyWholeFile(const std::string& from, const std::string& to, CopyTarget ta
   bool copied = false;
   {
     SafeFileWriter writer(to);
-    std::error_code statusError;
-    const std::filesystem::perms mode = std::filesystem::status(from, statusError).permissions();
-    if (!statusError) writer.SetFileMode(uint32_t(mode));
+    writer.TakeAttributesOf(from);
     copied = writer.Bytes(bytes.data(), bytes.size()) && writer.Commit();
     error = writer.SystemError();
   }

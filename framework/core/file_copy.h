@@ -1,6 +1,7 @@
 // Whole copies of files, written as every save writes (SafeFileWriter): a
-// copy is complete or absent, never a part, and carries the permission bits
-// of the file it copies, so that a private file keeps a private copy.
+// copy is complete or absent, never a part, and carries the mode and the
+// extended attributes of the file it copies, so that a private file keeps a
+// private copy.
 #pragma once
 
 #include <string>

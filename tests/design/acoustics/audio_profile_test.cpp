@@ -76,12 +76,10 @@ TEST_F(AudioProfileTest, TemporaryProfileHasThreeBandRecords) {
     results_.earlyLevel[size_t(b)] = 80;
     results_.reverberantLevel[size_t(b)] = 70 + float(b);
   }
-  const std::string path = TemporaryProfilePath(1234);
-  EXPECT_EQ(fs::path(path).filename(), "korvane_1234.tmp");
-  EXPECT_EQ(fs::path(path).parent_path(), fs::temp_directory_path());
-  ASSERT_EQ(WriteTemporaryProfile(Path("t.tmp"), model_, results_), 1);
+  MemoryWriter writer;
+  ASSERT_TRUE(WriteAudioProfileFile(writer, TemporaryAudioProfile(model_, results_)));
 
-  FileReader reader(Path("t.tmp"));
+  MemoryReader reader(writer.bytes());
   AudioProfile profile;
   ASSERT_TRUE(ReadAudioProfileFile(reader, profile));
   EXPECT_EQ(reader.Position(), 132u + 5 * 44);

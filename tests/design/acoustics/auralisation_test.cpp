@@ -333,7 +333,8 @@ TEST_F(AuralisationFileTest, ProcessAndPlayPlaysWhatItWrote) {
   services_.cancelAtUpdate = 2;
   EXPECT_EQ(ProcessAndPlay(gAuralisation, sound_), 0);
   EXPECT_EQ(sound_.played.size(), 1u);
-  EXPECT_EQ(messages.messages().size(), 1u);  // the description only
+  // The description, then the question before the output made first is replaced.
+  EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Row 5", kOverwriteOutputMessage}));
 }
 
 // The output, named after the profile, is never written over what the
@@ -370,6 +371,50 @@ TEST_F(AuralisationFileTest, TheOutputNeverReplacesTheRecordingOrTheProfile) {
   }
   EXPECT_TRUE(sound_.played.empty());
   EXPECT_EQ(messages.messages().size(), 1u + std::size(cases));
+}
+
+// An output file that is there already, and no input of the processing, is
+// replaced only when the user says so: Cancel, the default, keeps it byte
+// for byte and makes nothing.
+TEST_F(AuralisationFileTest, ProcessAndPlayAsksBeforeReplacingAnOutputFile) {
+  WriteProfile("HALL.KAP", {{0, 1.0f}, {50, 0.3f}});
+  const std::vector<uint8_t> older = {'o', 'l', 'd', 'e', 'r'};
+  WriteFile("HALL.WAV", older);
+  MessageRecorder messages;
+  ASSERT_EQ(ChooseWavInput(gAuralisation, kSpeechFile), 1);
+  ASSERT_EQ(ChooseAudioProfile(gAuralisation, Path("HALL.KAP")), 1);
+
+  messages.Answer(kIdCancel);
+  EXPECT_EQ(ProcessAndPlay(gAuralisation, sound_), 0);
+  ASSERT_EQ(messages.messages().size(), 2u);
+  EXPECT_EQ(messages.messages()[1].text, "Output WAVE file exists. Overwrite it ?");
+  EXPECT_FALSE(messages.messages()[1].hasCaption);
+  EXPECT_EQ(messages.messages()[1].flags, unsigned(kMsgOkCancel | kMsgDefaultButton2 | kMsgIconExclamation));
+  EXPECT_EQ(ReadFile(Path("HALL.WAV")), older);
+  EXPECT_TRUE(services_.progressTitle.empty());
+  EXPECT_TRUE(sound_.played.empty());
+
+  messages.Answer(kIdOk);
+  ASSERT_EQ(ProcessAndPlay(gAuralisation, sound_), 1);
+  EXPECT_EQ(messages.messages().size(), 3u);
+  ASSERT_EQ(sound_.played.size(), 1u);
+  EXPECT_EQ(sound_.played[0].samples, Samples(Path("HALL.WAV")));
+}
+
+// Without a sound device the processed file is still there, and the
+// message says where.
+TEST_F(AuralisationFileTest, ProcessAndPlayWithoutADeviceSaysWhereTheOutputIs) {
+  WriteProfile("HALL.KAP", {{0, 1.0f}});
+  MessageRecorder messages;
+  ASSERT_EQ(ChooseWavInput(gAuralisation, kSpeechFile), 1);
+  ASSERT_EQ(ChooseAudioProfile(gAuralisation, Path("HALL.KAP")), 1);
+  sound_.failOpen = true;
+  EXPECT_EQ(ProcessAndPlay(gAuralisation, sound_), 1);
+  ASSERT_EQ(messages.messages().size(), 2u);
+  EXPECT_EQ(messages.messages()[1].text,
+            "Sound output device not available\nThe output WAVE file is " + Path("HALL.WAV"));
+  EXPECT_EQ(sound_.beeps, 1);
+  EXPECT_EQ(Samples(Path("HALL.WAV")).size(), kSpeechSamples);
 }
 
 TEST_F(AuralisationFileTest, WithoutAProfileTheRecordingPlaysDry) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/design/acoustics/audio_fixtures.h"
+#include "tests/support/environment_scope.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/recording_sound.h"
@@ -306,7 +309,6 @@ TEST_F(RealTimeTest, TheTemporaryProfilePlaysInPlaceOfTheCurrentOne) {
   const std::string input = gAuralisation.wavInputPath;
   gAuralisation.wavInputPath.clear();
   gAuralisation.profilePath = Path("kept.KAP");
-  services_.clock = 4242;
   ObjectList model;
   AddRayPath(model, {{0, 0, 0}, {5, 0, 0}}, 14.6f, Levels(100));
   AddRayPath(model, {{0, 0, 0}, {2, 2, 0}, {5, 0, 0}}, 20, Levels(30));
@@ -324,7 +326,41 @@ TEST_F(RealTimeTest, TheTemporaryProfilePlaysInPlaceOfTheCurrentOne) {
   EXPECT_EQ(sound_.streams.size(), 1u);
   EXPECT_EQ(sound_.streams[0]->tags.size(), 2u + kTailBlocks);
   EXPECT_EQ(gAuralisation.profilePath, Path("kept.KAP"));
-  EXPECT_FALSE(fs::exists(TemporaryProfilePath(4242)));
+  FreeObjectList(model);
+}
+
+// Another user's link in the shared temporary folder, under any name the
+// temporary profile could once be given, leads nowhere: the profile is made
+// in a private folder of its own, the file the link names stays byte for
+// byte, and nothing is left behind.
+TEST_F(RealTimeTest, TheTemporaryProfileFollowsNoPlantedLink) {
+  UseInput(22050, Sine(300, 22050, 5000));
+  const fs::path shared = folder_ / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  const std::vector<uint8_t> project = {'K', 'P', 'R', 0, 1, 2, 3};
+  WriteFile("hall.KPR", project);
+  services_.clock = 4242;
+  const fs::path planted = shared / "korvane_4242.tmp";
+  fs::create_symlink(Path("hall.KPR"), planted);
+  if (geteuid() == 0) {
+    ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+  }
+  EnvironmentScope runtime("XDG_RUNTIME_DIR", std::nullopt);
+  EnvironmentScope temporary("TMPDIR", shared.string());
+  ObjectList model;
+  AddRayPath(model, {{0, 0, 0}, {5, 0, 0}}, 14.6f, Levels(100));
+  RayResults results;
+  results.earliestArrival = 14.6f;
+  results.reverberationTime.fill(1.2f);
+
+  ASSERT_EQ(RunTemporaryProfile(gAuralisation, model, results, sound_, [] {}), 1);
+  EXPECT_EQ(sound_.streams.size(), 1u);
+  EXPECT_EQ(ReadFile(Path("hall.KPR")), project);
+  EXPECT_TRUE(fs::is_symlink(planted));
+  std::vector<fs::path> left;
+  for (const fs::directory_entry& e : fs::directory_iterator(shared)) left.push_back(e.path());
+  EXPECT_EQ(left, std::vector<fs::path>{planted});
   FreeObjectList(model);
 }
 

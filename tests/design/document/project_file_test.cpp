@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 
 #include <sys/resource.h>
+#include <sys/xattr.h>
 
 #include "design/acoustics/level_map.h"
 #include "design/document/project_document.h"
 #include "framework/model/layers.h"
 #include "tests/design/document/project_fixtures.h"
 #include "tests/design/model/older_format_fixtures.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/message_recorder.h"
 
 namespace {
@@ -790,6 +793,57 @@ TEST_F(ProjectFileTest, AWriteProtectedProjectIsRefusedAndModesAreKept) {
   EXPECT_EQ(messages.texts(), std::vector<std::string>{WithSystemReason(kCantWriteFileMessage, EACCES)});
   EXPECT_EQ(FileBytes(Path("hall.KPR")), current);
   EXPECT_EQ(FileBytes(Path("hall_old.KPR")), old);
+}
+
+// A project is saved under the longest name that leaves room for its
+// backup's, the backup included; a name too long for a backup refuses the
+// save that would need one, as any backup that cannot be made does.
+TEST_F(ProjectFileTest, ALongNameSavesWithItsBackup) {
+  AddFace(0);
+  for (size_t length : {size_t(243), size_t(250), size_t(NAME_MAX - 4)}) {
+    const std::string name = std::string(length - 4, 'h') + ".KPR";
+    const std::string backup = std::string(length - 4, 'h') + "_old.KPR";
+    ASSERT_EQ(SaveProjectAs(Path(name)), 1) << length;
+    const std::vector<uint8_t> first = FileBytes(Path(name));
+    AddFace(0);
+    ASSERT_EQ(SaveProjectAs(Path(name)), 1) << length;
+    EXPECT_EQ(FileBytes(Path(backup)), first) << length;
+    EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{name, backup})) << length;
+    fs::remove(Path(name));
+    fs::remove(Path(backup));
+  }
+  const std::string name = std::string(NAME_MAX - 7, 'h') + ".KPR";
+  ASSERT_EQ(SaveProjectAs(Path(name)), 1);
+  const std::vector<uint8_t> first = FileBytes(Path(name));
+  AddFace(0);
+  MessageRecorder messages;
+  EXPECT_EQ(SaveProjectAs(Path(name)), 0);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{WithSystemReason(kCantWriteFileMessage, ENAMETOOLONG)});
+  EXPECT_EQ(FileBytes(Path(name)), first);
+  EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{name});
+}
+
+// The backup takes the project's extended attributes with its mode, so
+// that an access list that keeps the project from the group keeps the
+// backup from it too.
+TEST_F(ProjectFileTest, TheBackupTakesTheProjectsAttributes) {
+  AddFace(0);
+  ASSERT_EQ(SaveProjectAs(Path("hall.KPR")), 1);
+  const std::string project = Path("hall.KPR");
+  if (setxattr(project.c_str(), "user.korvane.note", "hall", 4, 0) != 0)
+    GTEST_SKIP() << "the test folder's file system keeps no user attributes: " << std::strerror(errno);
+  const std::string acl = RestrictedAccessList();
+  const bool aclKept = setxattr(project.c_str(), kAccessListAttribute, acl.data(), acl.size(), 0) == 0;
+  AddFace(0);
+  ASSERT_EQ(SaveProjectAs(project), 1);
+  const std::string backup = Path("hall_old.KPR");
+  for (const std::string& path : {project, backup}) {
+    EXPECT_EQ(Attributes(path)["user.korvane.note"], "hall") << path;
+    if (aclKept) {
+      EXPECT_EQ(Attributes(path)[kAccessListAttribute], acl) << path;
+      EXPECT_EQ(fs::status(path).permissions(), fs::perms(0660)) << path;
+    }
+  }
 }
 
 TEST_F(ProjectFileTest, NewProjectResetsTheFileState) {

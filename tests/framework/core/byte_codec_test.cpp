@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "framework/core/state_reset.h"
 #include "framework/core/text_encoding.h"
+#include "tests/support/file_attributes.h"
 
 namespace {
 
@@ -164,6 +169,14 @@ TEST_F(FileCodec, SafeWriterIntoMissingFolderFails) {
   EXPECT_FALSE(w.Commit());
 }
 
+// The temporary files of saves in `folder`.
+std::vector<std::string> TempFilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().ends_with(kSaveTempSuffix)) names.push_back(e.path().filename());
+  return names;
+}
+
 // A target named through symbolic links is written where the links lead;
 // the links stay, and the temporary file was beside the file written.
 TEST_F(FileCodec, SafeWriterWritesThroughSymbolicLinks) {
@@ -180,7 +193,7 @@ TEST_F(FileCodec, SafeWriterWritesThroughSymbolicLinks) {
     SafeFileWriter w(Path(c.link));
     ASSERT_TRUE(w.IsOpen()) << c.link;
     EXPECT_EQ(w.File(), Path(c.file));
-    EXPECT_TRUE(fs::exists(Path(std::string(c.file) + kSaveTempSuffix))) << c.link;
+    EXPECT_EQ(TempFilesIn(fs::path(Path(c.file)).parent_path()).size(), 1u) << c.link;
     w.Bytes(c.link, std::strlen(c.link));
     ASSERT_TRUE(w.Commit()) << c.link;
     EXPECT_TRUE(fs::is_symlink(Path(c.link))) << c.link;
@@ -223,7 +236,7 @@ TEST_F(FileCodec, SafeWriterRefusesWhatTheUserMayNotWrite) {
 }
 
 // A replaced file keeps its mode; a new one gets 0666 less the umask; a
-// writer told a mode gives the file that one.
+// writer told to take another file's attributes takes its mode.
 TEST_F(FileCodec, SafeWriterKeepsTheModeOfTheFileItReplaces) {
   for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755), fs::perms(0200)}) {
     Write("kept.KPR", "old");
@@ -237,48 +250,73 @@ TEST_F(FileCodec, SafeWriterKeepsTheModeOfTheFileItReplaces) {
   umask(mask);
   EXPECT_EQ(Mode("new.KPR"), fs::perms(0640));
 
+  Write("source.KPR", "source");
+  fs::permissions(Path("source.KPR"), fs::perms(0604));
   SafeFileWriter told(Path("kept.KPR"));
-  told.SetFileMode(0604);
+  told.TakeAttributesOf(Path("source.KPR"));
   ASSERT_TRUE(told.Commit());
   EXPECT_EQ(Mode("kept.KPR"), fs::perms(0604));
 }
 
-// The next save of a target removes the temporary file a dead save of that
-// target left; nothing else, however alike, is touched.
-TEST_F(FileCodec, SafeWriterRemovesOnlyItsOwnStaleTemporaryFile) {
-  const std::string stale = std::string("after.KPR") + kSaveTempSuffix;
-  const std::vector<std::string> unrelated = {"after.KPR.fKr4Np",     "after_old.KPR.xqKpqz", "other.KPR.save-tmp",
-                                              "after.KPR.save-tmp.1", "after.KPR.save-tmpx",  "xafter.KPR.save-tmp"};
-  for (const std::string& name : unrelated) Write(name, "keep");
-
-  // A save killed between the temporary file's creation and the rename.
+// Kills a save of `name` between the temporary file's creation and the rename.
+void KillSaveOf(const std::string& path) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    SafeFileWriter w(Path("after.KPR"));
+    SafeFileWriter w(path);
     w.Bytes("half", 4);
     std::raise(SIGKILL);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_TRUE(fs::exists(Path(stale)));
+}
 
-  ASSERT_TRUE(Save("after.KPR", "saved"));
-  EXPECT_EQ(Read("after.KPR"), "saved");
-  EXPECT_FALSE(fs::exists(Path(stale)));
-  for (const std::string& name : unrelated) EXPECT_EQ(Read(name), "keep") << name;
+// The next save of a target removes the temporary file a dead save of that
+// target left; nothing else, however alike, is touched: not the leftover of
+// a target whose name begins alike, nor anything of that form that is not a
+// plain file of the user's with no other name.
+TEST_F(FileCodec, SafeWriterRemovesOnlyItsOwnStaleTemporaryFile) {
+  const std::string name = "a project name longer than the stem_1.KPR";
+  const std::string sibling = "a project name longer than the stem_2.KPR";
+  KillSaveOf(Path(sibling));
+  const std::vector<std::string> siblingLeft = Entries();
+  KillSaveOf(Path(name));
+  const std::vector<std::string> all = Entries();
+  std::vector<std::string> left;
+  std::set_difference(all.begin(), all.end(), siblingLeft.begin(), siblingLeft.end(), std::back_inserter(left));
+  ASSERT_EQ(siblingLeft.size(), 1u);
+  ASSERT_EQ(left.size(), 1u);
+  const std::string stale = left[0];
+  ASSERT_TRUE(stale.ends_with(kSaveTempSuffix)) << stale;
+  EXPECT_LT(stale.size(), name.size() + 40) << stale;
 
-  // Of that name only a plain file is a temporary one.
-  fs::create_directory(Path(stale));
-  EXPECT_FALSE(SafeFileWriter(Path("after.KPR")).IsOpen());
-  EXPECT_TRUE(fs::is_directory(Path(stale)));
-  fs::remove(Path(stale));
-  fs::create_symlink("other.KPR.save-tmp", Path(stale));
-  EXPECT_FALSE(SafeFileWriter(Path("after.KPR")).IsOpen());
-  EXPECT_TRUE(fs::is_symlink(Path(stale)));
-  EXPECT_EQ(Read("other.KPR.save-tmp"), "keep");
-  EXPECT_EQ(Read("after.KPR"), "saved");
+  // Names of the form, the random digits before the suffix replaced.
+  const std::string start = stale.substr(0, stale.size() - 12 - std::strlen(kSaveTempSuffix));
+  auto alike = [&](const std::string& digits) { return start + digits + kSaveTempSuffix; };
+  const std::vector<std::string> unrelated = {name + ".fKr4Np", name + kSaveTempSuffix, alike("00000000000z"),
+                                              alike("0000000000000"), "x" + alike("000000000000")};
+  for (const std::string& n : unrelated) Write(n, "keep");
+  fs::create_directory(Path(alike("000000000001")));
+  fs::create_symlink(unrelated[0], Path(alike("000000000002")));
+  Write("hard", "keep");
+  fs::create_hard_link(Path("hard"), Path(alike("000000000003")));
+  const bool root = geteuid() == 0;
+  if (root) {
+    Write(alike("000000000004"), "keep");
+    ASSERT_EQ(chown(Path(alike("000000000004")).c_str(), 65534, 65534), 0);
+  }
+  const std::vector<std::string> before = Entries();
+
+  ASSERT_TRUE(Save(name, "saved"));
+  EXPECT_EQ(Read(name), "saved");
+  std::vector<std::string> after = before;
+  after.erase(std::find(after.begin(), after.end(), stale));
+  after.insert(std::lower_bound(after.begin(), after.end(), name), name);
+  EXPECT_EQ(Entries(), after);
+  for (const std::string& n : unrelated) EXPECT_EQ(Read(n), "keep") << n;
+  EXPECT_EQ(Read(alike("000000000003")), "keep");
+  EXPECT_TRUE(fs::is_symlink(Path(alike("000000000002"))));
 }
 
 // The temporary file of a save still running is no stale one: a second save
@@ -289,10 +327,135 @@ TEST_F(FileCodec, SafeWriterLeavesTheTemporaryFileOfARunningSave) {
   first.Bytes("first", 5);
   SafeFileWriter second(Path("a.bin"));
   EXPECT_FALSE(second.IsOpen());
-  EXPECT_EQ(second.SystemError(), EEXIST);
+  EXPECT_EQ(WithSystemReason(kWriteFailedMessage, second.SystemError()),
+            "Couldn\xB4t write data to disk !\nAnother save of this file is running");
   ASSERT_TRUE(first.Commit());
   EXPECT_EQ(Read("a.bin"), "first");
   EXPECT_EQ(Entries(), std::vector<std::string>{"a.bin"});
+}
+
+// A name as long as the file system allows is saved under itself: the
+// temporary file's name fits whatever the target's.
+TEST_F(FileCodec, SafeWriterSavesUnderTheLongestNames) {
+  for (size_t length : {size_t(246), size_t(247), size_t(250), size_t(NAME_MAX)}) {
+    const std::string name = std::string(length - 4, 'n') + ".KPR";
+    ASSERT_TRUE(Save(name, "first")) << length;
+    ASSERT_TRUE(Save(name, "second")) << length;
+    EXPECT_EQ(Read(name), "second") << length;
+    EXPECT_EQ(Entries(), std::vector<std::string>{name}) << length;
+    fs::remove(Path(name));
+  }
+}
+
+// A replaced file keeps its extended attributes, and with them its access
+// control list; the mode still matches the list.
+TEST_F(FileCodec, SafeWriterKeepsExtendedAttributes) {
+  Write("tagged.KPR", "old");
+  const std::string path = Path("tagged.KPR");
+  if (setxattr(path.c_str(), "user.korvane.note", "first hall", 10, 0) != 0)
+    GTEST_SKIP() << "the test folder's file system keeps no user attributes: " << std::strerror(errno);
+  ASSERT_EQ(setxattr(path.c_str(), "user.korvane.empty", "", 0, 0), 0);
+  const std::string binary("\0\1\2\xff", 4);
+  ASSERT_EQ(setxattr(path.c_str(), "user.korvane.binary", binary.data(), binary.size(), 0), 0);
+  const std::string acl = RestrictedAccessList();
+  const bool aclKept = setxattr(path.c_str(), kAccessListAttribute, acl.data(), acl.size(), 0) == 0;
+  const std::map<std::string, std::string> before = Attributes(path);
+  const fs::perms mode = Mode("tagged.KPR");
+
+  ASSERT_TRUE(Save("tagged.KPR", "new"));
+  EXPECT_EQ(Read("tagged.KPR"), "new");
+  EXPECT_EQ(Attributes(path), before);
+  EXPECT_EQ(Attributes(path)["user.korvane.binary"], binary);
+  EXPECT_EQ(Mode("tagged.KPR"), mode);
+  if (aclKept) {
+    EXPECT_EQ(Attributes(path)[kAccessListAttribute], acl);
+    EXPECT_EQ(mode, fs::perms(0660));
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"tagged.KPR"});
+}
+
+// A replaced file gets no access list it did not have, although a new file
+// in its folder inherits the folder's: the save would otherwise open the
+// file to the users the list names.
+TEST_F(FileCodec, SafeWriterGivesAReplacedFileNoAccessListOfItsFolder) {
+  fs::create_directory(dir_ / "listed");
+  Write("listed/plain.KPR", "old");
+  fs::permissions(Path("listed/plain.KPR"), fs::perms(0660));
+  const std::string acl = RestrictedAccessList();
+  if (setxattr(Path("listed").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "the test folder's file system keeps no access lists: " << std::strerror(errno);
+  ASSERT_TRUE(Save("listed/plain.KPR", "new"));
+  EXPECT_EQ(Read("listed/plain.KPR"), "new");
+  EXPECT_EQ(Attributes(Path("listed/plain.KPR")).count(kAccessListAttribute), 0u);
+  EXPECT_EQ(Mode("listed/plain.KPR"), fs::perms(0660));
+}
+
+// The result of a save made by `uid` in a child process: 0 when `path` now
+// holds `text`, else the reason the save gave (255 for none).
+int SaveAsUser(uid_t uid, const std::string& path, const std::string& text) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) _exit(254);
+    SafeFileWriter w(path);
+    const bool saved = w.Bytes(text.data(), text.size()) && w.Commit();
+    _exit(saved ? 0 : w.SystemError() > 0 && w.SystemError() < 254 ? w.SystemError() : 255);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// In a sticky folder that everyone may write, a symbolic link is followed
+// only when the user or the folder's owner made it, as the kernel's own
+// protection of such folders has it: another user's link refuses the save
+// and the file it names stays byte for byte. Elsewhere links are followed.
+TEST_F(FileCodec, SafeWriterFollowsNoLinkAnotherUserPlantedInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+  constexpr uid_t kUser = 4242;    // an unprivileged user saving
+  constexpr uid_t kOwner = 65533;  // the owner of the shared folders
+  constexpr uid_t kOther = 65534;  // another user
+  // The user saving must reach the folders.
+  fs::permissions(dir_.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(dir_, fs::perms(0755));
+  fs::create_directory(dir_ / "home");
+  struct Folder {
+    const char* name;
+    mode_t mode;
+  } folders[] = {{"sticky", 01777}, {"open", 0777}, {"group", 01775}};
+  for (const Folder& f : folders) {
+    fs::create_directory(dir_ / f.name);
+    ASSERT_EQ(chown(Path(f.name).c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(chmod(Path(f.name).c_str(), f.mode), 0);
+  }
+  struct Case {
+    const char* folder;
+    int linkOwner;  // -1 for the user saving
+    bool followed;
+  } cases[] = {{"sticky", kOther, false},
+               {"sticky", -1, true},
+               {"sticky", kOwner, true},
+               {"open", kOther, true},
+               {"group", kOther, true}};
+  for (uid_t user : {uid_t(0), kUser}) {
+    for (const Case& c : cases) {
+      const std::string where =
+          std::string(c.folder) + " link of " + std::to_string(c.linkOwner) + " saved by " + std::to_string(user);
+      Write("home/project.KPR", "precious");
+      ASSERT_EQ(chown(Path("home").c_str(), user, user), 0);
+      ASSERT_EQ(chown(Path("home/project.KPR").c_str(), user, user), 0);
+      const std::string link = Path(std::string(c.folder) + "/planted.tmp");
+      fs::create_symlink("../home/project.KPR", link);
+      const uid_t owner = c.linkOwner < 0 ? user : uid_t(c.linkOwner);
+      ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+
+      const int result = SaveAsUser(user, link, "profile");
+      EXPECT_EQ(result, c.followed ? 0 : EACCES) << where;
+      EXPECT_EQ(Read("home/project.KPR"), c.followed ? "profile" : "precious") << where;
+      EXPECT_TRUE(fs::is_symlink(link)) << where;
+      fs::remove(link);
+      EXPECT_EQ(Entries().size(), 5u) << where;  // the folders and the project alone
+    }
+  }
 }
 
 // A failure at any step leaves the old file byte for byte and no temporary
