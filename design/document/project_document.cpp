@@ -26,8 +26,12 @@ void CommitProjectDocument(ProjectModel& model, const std::string& path) {
   CommitProjectModel(model, path);
   if (!model.resultBlock.empty()) {
     MemoryReader block(model.resultBlock);
-    ReadMapFileBlock(block, ProjectTables());
+    if (!ReadMapFileBlock(block, ProjectTables())) model.losses.Note(kStoredCalculationLostMessage);
+    else if (block.Remaining() > 0)
+      model.losses.Note(CountedNoun(block.Remaining(), "byte") +
+                        " after the stored calculation could not be read and were left out.");
   }
+  ReportFileRead(gProject.partlyRead, path, model.losses);
 }
 
 int NewProject() {
