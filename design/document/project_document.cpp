@@ -21,7 +21,7 @@ bool WriteResultTrailer(ByteWriter& writer) { return gLevelMap.resultPresent != 
 
 }  // namespace
 
-void CommitProjectDocument(ProjectModel& model, const std::string& path) {
+void CommitProjectDocument(ProjectModel& model, const std::string& path, const std::function<void()>& shown) {
   ClearCalculations();
   CommitProjectModel(model, path);
   if (!model.resultBlock.empty()) {
@@ -31,6 +31,7 @@ void CommitProjectDocument(ProjectModel& model, const std::string& path) {
       model.losses.Note(CountedNoun(block.Remaining(), "byte") +
                         " after the stored calculation could not be read and were left out.");
   }
+  if (shown) shown();
   ReportFileRead(gProject.partlyRead, path, model.losses);
 }
 
@@ -40,10 +41,10 @@ int NewProject() {
   return 1;
 }
 
-int ReadProjectFile(const std::string& path) {
+int ReadProjectFile(const std::string& path, const std::function<void()>& shown) {
   ProjectModel model;
   if (!ParseProjectFile(path, model)) return 0;
-  CommitProjectDocument(model, path);
+  CommitProjectDocument(model, path, shown);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 // read in part from that file (gProject.partlyRead).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "design/model/project_file.h"
@@ -21,19 +22,21 @@ int NewProject();
 
 // Reads a project file of any version (versions below 2.00 as
 // ReadOldProjectFile does) and makes it the live document
-// (CommitProjectDocument). 1 when read; 0 after "Can´t locate file" or
-// "Invalid file format !" (or a memory message), with the document and the
-// modified mark as they were.
-int ReadProjectFile(const std::string& path);
+// (CommitProjectDocument, with `shown`). 1 when read; 0 after "Can´t locate
+// file" or "Invalid file format !" (or a memory message), with the document
+// and the modified mark as they were.
+int ReadProjectFile(const std::string& path, const std::function<void()>& shown = {});
 // Reads a "KORVANE V1.27  " project; an unopenable file ends silently.
 int ReadOldProjectFile(const std::string& path);
 // Makes a parsed project (ParseProject) the live document at `path`: the
 // model as CommitProjectModel leaves it, and the result stored behind it
 // when its block reads whole (a damaged block leaves no result, never a
-// part). Then it says in one message what the read left out or reset, the
-// stored calculation that did not read and any bytes behind it included,
-// and remembers `path` as read in part when anything was (ReportFileRead).
-void CommitProjectDocument(ProjectModel& model, const std::string& path);
+// part). Then `shown`, when given, shows the project, so that the one
+// message that follows speaks of the project on the screen: what the read
+// left out or reset, the stored calculation that did not read and any bytes
+// behind it included. `path` is remembered as read in part when anything
+// was (ReportFileRead).
+void CommitProjectDocument(ProjectModel& model, const std::string& path, const std::function<void()>& shown = {});
 
 // The save of File/Save as after its dialog (SaveProjectFile, which asks
 // first over a file read in part), with the held result's block behind the
