@@ -66,8 +66,8 @@ void ResetProjectState();
 
 // The model side of a new project named "PROJECT1.KPR", read from no file:
 // no objects, the layers named and switched as new (the shape layer hidden),
-// empty plot-header texts, the drawing settings and calculation options of a new
-// project, no loudspeaker types and the default material alone. The
+// empty plot-header texts, the drawing settings and calculation options of a
+// new project, no loudspeaker types and the default material alone. The
 // calculation results are the document's (design/document NewProject); the
 // modified mark is left to the caller.
 void ClearProjectModel();

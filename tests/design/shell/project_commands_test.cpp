@@ -187,6 +187,7 @@ TEST_F(ProjectCommandsTest, ADamagedOrCutProjectSaysOnceWhatItLostAndIsNotSavedO
       Command(kCmdSaveProjectAs);
       EXPECT_EQ(files.dialogs().back().request.fileName, "DAMAGED.KPR");
       EXPECT_TRUE(messages.texts().empty());
+      EXPECT_TRUE(FileBytes(path) == FileBytes(CopyExample(c.example))) << "saved as it was before the damage";
       continue;
     }
     for (const std::string& target : {path, link}) {
