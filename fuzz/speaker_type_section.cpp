@@ -1,6 +1,7 @@
 // The speaker-type section of project files: sealed current-layout records
-// and plain older ones, with their shapes' list positions. The model the
-// shapes are looked up in holds a face at position 0 and a shape at 1.
+// and plain older ones, with their shapes' list positions, read as a current
+// project's section and as an older project's. The model the shapes are
+// looked up in holds a face at position 0 and a shape at 1.
 #include <cstdlib>
 
 #include "design/model/loudspeaker.h"
@@ -10,6 +11,7 @@
 namespace {
 
 SpeakerTypeTable gTable;
+SpeakerSectionLayout gLayout = SpeakerSectionLayout::kCurrent;
 
 const ObjectList& Model() {
   static const ObjectList model = [] {
@@ -31,7 +33,7 @@ bool ReadSection(FuzzInput bytes) {
   MemoryReader reader(bytes);
   std::vector<DamagedSpeakerType> damaged;
   const SpeakerSectionResult result =
-      ReadSpeakerTypeSection(reader, gTable, Model(), gSpeakerModel.defaultSymbol, damaged);
+      ReadSpeakerTypeSection(reader, gLayout, gTable, Model(), gSpeakerModel.defaultSymbol, damaged);
   return result == SpeakerSectionResult::kOk || result == SpeakerSectionResult::kRecordsReset;
 }
 
@@ -45,14 +47,17 @@ FuzzBytes WriteSection() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpFuzzRun();
-  // One record held before, for a failed read to keep.
-  ClearSpeakerTypeTable(gTable);
-  gTable.types[0] = AllocSpeakerType();
-  gTable.types[0]->SetBrand("HELD");
-  gTable.types[0]->SetLayoutFlag(kCurrentSpeakerLayout);
-  gTable.types[0]->shape = gSpeakerModel.defaultSymbol;
-  gTable.count = 1;
-  CheckReadWriteRead(FuzzInput(data, size), ReadSection, WriteSection);
+  for (SpeakerSectionLayout layout : {SpeakerSectionLayout::kCurrent, SpeakerSectionLayout::kByRecordFlag}) {
+    gLayout = layout;
+    // One record held before, for a failed read to keep.
+    ClearSpeakerTypeTable(gTable);
+    gTable.types[0] = AllocSpeakerType();
+    gTable.types[0]->SetBrand("HELD");
+    gTable.types[0]->SetLayoutFlag(kCurrentSpeakerLayout);
+    gTable.types[0]->shape = gSpeakerModel.defaultSymbol;
+    gTable.count = 1;
+    CheckReadWriteRead(FuzzInput(data, size), ReadSection, WriteSection);
+  }
   ClearSpeakerTypeTable(gTable);
   return 0;
 }

@@ -183,16 +183,6 @@ int WriteMapFile(ByteWriter& w, const std::string& description) {
   return w.ok() ? 1 : 0;
 }
 
-int IsMapFileHeader(std::span<const uint8_t, kMapHeaderSize> header) {
-  const auto description = header.subspan(kMapMagicSize, kMapDescriptionSize);
-  return ReadTextField(header.subspan(0, kMapMagicSize)) == kMapFileMagic &&
-         std::find(description.begin(), description.end(), uint8_t(0)) != description.end();
-}
-
-std::string MapFileDescription(std::span<const uint8_t, kMapHeaderSize> header) {
-  return ReadTextField(header.subspan(kMapMagicSize, kMapDescriptionSize));
-}
-
 int ReadMapFile(ByteReader& reader, const DesignTables& design) {
   WaitCursorScope wait;
   MapResult result;

@@ -32,13 +32,9 @@
 #include <string>
 
 #include "design/model/design_tables.h"
+#include "design/model/map_file_header.h"
 #include "framework/core/byte_codec.h"
 
-inline constexpr char kMapFileMagic[] = "KORVANE MAP FILE V2.80";
-constexpr size_t kMapHeaderSize = 128;
-constexpr size_t kMapMagicSize = 32;
-constexpr size_t kMapDescriptionSize = 96;
-constexpr size_t kMapDescriptionLength = 80;  // characters
 constexpr size_t kMapFaceRecordSize = 40;
 constexpr size_t kMapGridHeaderSize = 114;
 constexpr size_t kMapPointRecordSize = 42;
@@ -57,12 +53,6 @@ uint16_t TimeCode(float ms);
 // block with `description`. 1 when every write completed, 0 at the first
 // that did not.
 int WriteMapFile(ByteWriter& writer, const std::string& description);
-
-// 1 when the header starts with the magic and its description ends within
-// its field.
-int IsMapFileHeader(std::span<const uint8_t, kMapHeaderSize> header);
-// The header's description.
-std::string MapFileDescription(std::span<const uint8_t, kMapHeaderSize> header);
 
 // Reads the rest of a block behind its 128-byte header into gLevelMap: the
 // faces, the grid, the phase mode, the loudspeaker counts and, when the block

@@ -88,11 +88,7 @@ void StoreViewSettingsInProject() {
   settings.gridSize = gDrawing.gridSize;
 }
 
-int OpenProjectFile(const std::string& path) {
-  if (!ReadProjectFile(path)) return 0;
-  ShowOpenedProject();
-  return 1;
-}
+int OpenProjectFile(const std::string& path) { return ReadProjectFile(path, ShowOpenedProject); }
 
 int OpenProjectAtStart(const std::string& path) {
   std::error_code error;

@@ -28,9 +28,9 @@ void SelectViewOfMode(int16_t mode);
 // A project dialog starts in the last project folder, else the start folder.
 void StartInProjectFolder();
 
-// Reads the project at `path` (any version) and shows it; 1 when read. A
-// file that cannot be read leaves the project as it was (the reader has
-// said why).
+// Reads the project at `path` (any version) and shows it, then says what
+// the read left out, if anything; 1 when read. A file that cannot be read
+// leaves the project as it was (the reader has said why).
 int OpenProjectFile(const std::string& path);
 
 // The project named on the command line, opened at the end of the

@@ -21,13 +21,18 @@ bool WriteResultTrailer(ByteWriter& writer) { return gLevelMap.resultPresent != 
 
 }  // namespace
 
-void CommitProjectDocument(ProjectModel& model, const std::string& path) {
+void CommitProjectDocument(ProjectModel& model, const std::string& path, const std::function<void()>& shown) {
   ClearCalculations();
   CommitProjectModel(model, path);
   if (!model.resultBlock.empty()) {
     MemoryReader block(model.resultBlock);
-    ReadMapFileBlock(block, ProjectTables());
+    if (!ReadMapFileBlock(block, ProjectTables())) model.losses.Note(kStoredCalculationLostMessage);
+    else if (block.Remaining() > 0)
+      model.losses.Note(CountedNoun(block.Remaining(), "byte") +
+                        " after the stored calculation could not be read and were left out.");
   }
+  if (shown) shown();
+  ReportFileRead(gProject.partlyRead, path, model.losses);
 }
 
 int NewProject() {
@@ -36,10 +41,10 @@ int NewProject() {
   return 1;
 }
 
-int ReadProjectFile(const std::string& path) {
+int ReadProjectFile(const std::string& path, const std::function<void()>& shown) {
   ProjectModel model;
   if (!ParseProjectFile(path, model)) return 0;
-  CommitProjectDocument(model, path);
+  CommitProjectDocument(model, path, shown);
   return 1;
 }
 

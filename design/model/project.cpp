@@ -28,4 +28,5 @@ void ClearProjectModel() {
   ResetSpeakerModel();
   ResetProjectMaterials();
   gProject.path = kDefaultProjectPath;
+  gProject.partlyRead = {};
 }

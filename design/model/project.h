@@ -1,12 +1,15 @@
 // The open project of the design program: its file name, the modified mark,
-// and the settings that travel in the project file (reverberation method,
-// view and snap settings, measured reverberation times and calculation
-// options). Whether a calculation result is held is the level map's.
+// the file it was read from in part, if it was, and the settings that travel
+// in the project file (reverberation method, view and snap settings,
+// measured reverberation times and calculation options). Whether a
+// calculation result is held is the level map's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "framework/core/partial_read.h"
 
 inline constexpr char kDefaultProjectPath[] = "PROJECT1.KPR";
 
@@ -46,6 +49,9 @@ struct ProjectState {
   std::string path = kDefaultProjectPath;
   // Non-zero while the model holds unsaved changes (commands set 1 or 65535).
   uint16_t modified = 0;
+  // The file the project was opened from when the read left something out:
+  // a save over it asks first.
+  PartlyReadFiles partlyRead;
   // The folder of the last project opened or saved, with its trailing '/'.
   std::string lastProjectFolder;
   int32_t reverbMethod = 0;  // 0 Sabine, 1 Eyring, 2 Fitzroy, 3 measured
@@ -58,10 +64,10 @@ extern ProjectState gProject;
 // Start-up values.
 void ResetProjectState();
 
-// The model side of a new project named "PROJECT1.KPR": no objects, the
-// layers named and switched as new (the shape layer hidden), empty
-// plot-header texts, the drawing settings and calculation options of a new
-// project, no loudspeaker types and the default material alone. The
+// The model side of a new project named "PROJECT1.KPR", read from no file:
+// no objects, the layers named and switched as new (the shape layer hidden),
+// empty plot-header texts, the drawing settings and calculation options of a
+// new project, no loudspeaker types and the default material alone. The
 // calculation results are the document's (design/document NewProject); the
 // modified mark is left to the caller.
 void ClearProjectModel();

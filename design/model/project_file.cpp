@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "design/model/loudspeaker.h"
+#include "design/model/map_file_header.h"
 #include "design/model/materials.h"
 #include "framework/core/file_copy.h"
 #include "framework/core/file_dialog_state.h"
@@ -136,7 +138,7 @@ bool BackUpFile(const std::string& from, const std::string& to, int& error) {
 
 // kSpeakerTypesResetMessage with the types, at most kListed of them and the
 // number of all behind the others; nothing for none.
-void ShowSpeakerTypesReset(const std::vector<DamagedSpeakerType>& types) {
+void NoteSpeakerTypesReset(ReadLosses& losses, const std::vector<DamagedSpeakerType>& types) {
   if (types.empty()) return;
   constexpr size_t kListed = 10;
   std::string text = kSpeakerTypesResetMessage;
@@ -145,7 +147,53 @@ void ShowSpeakerTypesReset(const std::vector<DamagedSpeakerType>& types) {
     text += types[i].name.empty() ? "type " + std::to_string(types[i].index + 1) : types[i].name;
   }
   if (types.size() > kListed) text += ", ... (" + std::to_string(types.size()) + " in all)";
-  ShowFileMessage(text.c_str());
+  losses.Note(std::move(text));
+}
+
+// kObjectsLeftOutMessage for `count` objects; nothing for none.
+void NoteObjectsLeftOut(ReadLosses& losses, uint32_t count) {
+  if (count == 0) return;
+  char text[64];
+  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, count);
+  losses.Note(text);
+}
+
+// Whether the stored calculation's block starts `offset` bytes into `tail`.
+bool ResultBlockAt(std::span<const uint8_t> tail, size_t offset) {
+  return tail.size() - offset >= kMapHeaderSize && IsMapFileHeader(tail.subspan(offset).first<kMapHeaderSize>());
+}
+
+// The material section and, in a current file, the stored calculation
+// behind it, bounded by what the file holds. The count must lie within
+// 0..200. Its records are read up to the count, the end of the file or the
+// header of a stored calculation (whose magic no material name can spell),
+// whichever comes first. The stored calculation stands where the records
+// end, or behind whole record places that the count left out (a count
+// damaged low); any other bytes are left out. A count the file does not
+// hold, and the bytes left out, are noted in the losses.
+bool ReadMaterialsAndResultBlock(ByteReader& r, PackedLayout layout, ProjectModel& model) {
+  int16_t count = 0;
+  std::vector<uint8_t> rest;
+  if (!r.I16(count) || count < 0 || count > kMaxAbsorberRecords || !r.Block(size_t(r.Remaining()), rest)) return false;
+  const std::span<const uint8_t> tail(rest);
+  const auto resultAt = [&](size_t offset) { return layout == PackedLayout::kCurrent && ResultBlockAt(tail, offset); };
+  size_t offset = 0;
+  int16_t held = 0;
+  for (; held < count && tail.size() - offset >= kAbsorberRecordSize && !resultAt(offset); ++held) {
+    DecodeAbsorberRecord(tail.subspan(offset).first<kAbsorberRecordSize>(), model.materials.records[size_t(held)]);
+    offset += kAbsorberRecordSize;
+  }
+  model.materials.count = held;
+  if (held < count)
+    model.losses.Note("The file counts " + CountedNoun(uint64_t(count), "material") + " but holds only " +
+                      std::to_string(held) + ".");
+  const size_t materialsEnd = offset;
+  while (offset < tail.size() && !resultAt(offset)) offset += std::min(kAbsorberRecordSize, tail.size() - offset);
+  if (offset > materialsEnd)
+    model.losses.Note(CountedNoun(offset - materialsEnd, "byte") +
+                      " after the materials could not be read and were left out.");
+  model.resultBlock.assign(rest.begin() + ptrdiff_t(offset), rest.end());
+  return true;
 }
 
 // Reads the header of a project and gives its version; -1 after "Invalid
@@ -163,14 +211,10 @@ bool Located(const FileReader& reader) {
 }
 
 // Reads the rest of a file of the given layout behind its checked header
-// into `model`, showing the message of a failure, or how many objects were
-// left out.
+// into `model`, showing the message of a failure.
 int ParseBody(ByteReader& reader, const ProjectHeader& header, PackedLayout layout, ProjectModel& model) {
   switch (ReadProjectModel(reader, header, layout, gSpeakerModel.defaultSymbol, model)) {
-    case ProjectReadResult::kOk:
-      ShowSpeakerTypesReset(model.typesReset);
-      ShowObjectsLeftOut(model.objectsLeftOut);
-      return 1;
+    case ProjectReadResult::kOk: return 1;
     case ProjectReadResult::kBadFormat: ShowFileMessage(kInvalidFileFormatMessage); return 0;
     case ProjectReadResult::kNoMemory: return 0;
   }
@@ -190,10 +234,9 @@ int ParseOldBody(ByteReader& reader, const ProjectHeader& header, ProjectModel& 
 }  // namespace
 
 void ShowObjectsLeftOut(uint32_t count) {
-  if (count == 0) return;
-  char text[64];
-  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, count);
-  ShowFileMessage(text);
+  ReadLosses losses;
+  NoteObjectsLeftOut(losses, count);
+  ShowReadLosses(losses);
 }
 
 // ---- Header ----
@@ -274,7 +317,9 @@ ProjectReadResult ReadProjectModel(ByteReader& r, const ProjectHeader& header, P
   if (!ReadStoredLayers(r, model.layers)) return ProjectReadResult::kBadFormat;
   ProjectReadResult result = ReadObjectRecords(r, layout, model);
   if (result == ProjectReadResult::kOk) {
-    switch (ReadSpeakerTypeSection(r, model.types, model.objects, defaultSymbol, model.typesReset)) {
+    const SpeakerSectionLayout types =
+        layout == PackedLayout::kCurrent ? SpeakerSectionLayout::kCurrent : SpeakerSectionLayout::kByRecordFlag;
+    switch (ReadSpeakerTypeSection(r, types, model.types, model.objects, defaultSymbol, model.typesReset)) {
       case SpeakerSectionResult::kOk:
       case SpeakerSectionResult::kRecordsReset: break;
       case SpeakerSectionResult::kBadFormat: result = ProjectReadResult::kBadFormat; break;
@@ -284,14 +329,14 @@ ProjectReadResult ReadProjectModel(ByteReader& r, const ProjectHeader& header, P
   if (result == ProjectReadResult::kOk) {
     model.objectsLeftOut += DropInvalidSpeakers(model.objects, model.types);
     BoundSpeakerShapes(model.objects, model.types, defaultSymbol);
-    if (!ReadMaterialSection(r, model.materials)) result = ProjectReadResult::kBadFormat;
+    NoteSpeakerTypesReset(model.losses, model.typesReset);
+    NoteObjectsLeftOut(model.losses, model.objectsLeftOut);
+    if (!ReadMaterialsAndResultBlock(r, layout, model)) result = ProjectReadResult::kBadFormat;
   }
-  if (result == ProjectReadResult::kOk && layout == PackedLayout::kCurrent &&
-      !r.Block(size_t(r.Remaining()), model.resultBlock))
-    result = ProjectReadResult::kBadFormat;
   if (result != ProjectReadResult::kOk) {
     FreeObjectList(model.objects);
     ClearSpeakerTypeTable(model.types);
+    model.losses = {};
   }
   return result;
 }
@@ -358,6 +403,7 @@ std::string ProjectBackupPath(const std::string& path) {
 
 int SaveProjectFile(const std::string& chosenPath, const std::function<bool(ByteWriter&)>& writeTrailer) {
   const std::string path = ForceProjectExtension(chosenPath);
+  if (!ConfirmSaveOver(gProject.partlyRead, path, kOverwritePartlyReadProjectMessage)) return 0;
   SafeFileWriter writer(path);
   // The backup lies beside the file written, which a link may name.
   int backupError = 0;
@@ -367,6 +413,7 @@ int SaveProjectFile(const std::string& chosenPath, const std::function<bool(Byte
     ShowFileMessage(WithSystemReason(kCantWriteFileMessage, error).c_str());
     return 0;
   }
+  NoteFileSaved(gProject.partlyRead, path);
   gProject.modified = 0;
   gProject.path = path;
   gProject.lastProjectFolder = FolderOfPath(path);

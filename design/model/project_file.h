@@ -9,24 +9,31 @@
 // without their last two vertices, the unit vectors (1,0,0) and (0,0,1) that
 // the reader appends again), ending with the settings object (kind 33, state
 // 224, layer 0, the 742 plot-header bytes as data); the speaker-type section
-// (i16 count, sealed records whose +196 names the shape's list position or
-// -1); the material section (i16 count 0..200, 256-byte records); and, only
-// while a calculation result is held, the map-file block.
+// (i16 count, sealed current-layout records whose +196 names the shape's
+// list position or -1); the material section (i16 count 0..200, 256-byte
+// records); and, only while a calculation result is held, the map-file block
+// (the stored calculation).
 //
 // The older format ("KORVANE V1.27  ") has the same header and layers, 40-byte
 // object headers and 2-byte items (op = v & 3, index = v >> 2), the same
-// type and material sections, and no result block.
+// type section with records of either layout (each record's flag says
+// which), the same material section, and no result block.
 //
 // Reading never touches the live model until the whole file was read: the
 // reader parses into a ProjectModel and only a complete one replaces the
 // model. A file is refused only when its structure cannot be followed (a
-// short read, a count out of range); one damaged object costs only itself:
-// loudspeakers with a damaged block, without a type or past the 5000th, and
-// a damaged settings object are left out (the user is told how many), items
-// naming a vertex their object lacks are dropped, and a type whose shape
-// cannot be a symbol (or whose symbols would take too much) gets the default
-// symbol. The view, menu, panel and title updates that follow a read are the
-// shell's.
+// short read before the materials, a count out of range); one damaged
+// object costs only itself: loudspeakers with a damaged block, without a
+// type or past the 5000th, and a damaged settings object are left out,
+// items naming a vertex their object lacks are dropped, and a type whose
+// shape cannot be a symbol (or whose symbols would take too much) gets the
+// default symbol. A type record that fails its check is reset. The material
+// section is bounded by what the file holds: the records its count names
+// that the file lacks, and bytes behind the materials that are no stored
+// calculation, are left out. Whatever was left out or reset is noted in the
+// model's losses, a line each, for the one message of the open; a project
+// read so is read in part, and a save over its file asks first. The view,
+// menu, panel and title updates that follow a read are the shell's.
 #pragma once
 
 #include <array>
@@ -40,6 +47,7 @@
 #include "design/model/project.h"
 #include "design/model/speaker_type.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
 #include "framework/model/packed_object.h"
@@ -61,12 +69,16 @@ constexpr uint32_t kSettingsObjectState = 224;
 inline constexpr char kInvalidFileFormatMessage[] = "Invalid file format !";
 inline constexpr char kCantLocateFileMessage[] = "Can\xB4t locate file";
 inline constexpr char kCantWriteFileMessage[] = "Can\xB4t write file -write protection?";
-// Shown once after a read that left out objects it could not load; %u is
-// their number.
+// Asked (caption "WARNING", OK/Cancel) before a save over the file the
+// project was read from in part.
+inline constexpr char kOverwritePartlyReadProjectMessage[] =
+    "Only part of this project was loaded. Overwrite the file ?";
+// The line of a read that left out objects it could not load; %u is their
+// number.
 inline constexpr char kObjectsLeftOutMessage[] = "Invalid objects not loaded : %u";
 // Shows kObjectsLeftOutMessage for `count` objects; nothing for none.
 void ShowObjectsLeftOut(uint32_t count);
-// Shown once after a read that reset loudspeaker types whose records failed
+// The line of a read that reset loudspeaker types whose records failed
 // their check, followed by the types: their names, or "type <n>" (counted
 // from 1) for one whose name cannot be read.
 inline constexpr char kSpeakerTypesResetMessage[] = "Damaged loudspeaker types reset : ";
@@ -114,14 +126,20 @@ struct ProjectModel {
   PlotHeaderBlock plotHeader;
   SpeakerTypeTable types;
   MaterialTable materials;
-  // The bytes behind the materials of a current-format file, where a result
-  // block may stand.
+  // The stored calculation of a current-format file: the bytes from the
+  // map-file header behind the materials (or behind record places the
+  // material count left out) to the end; empty when there is none.
   std::vector<uint8_t> resultBlock;
   // Objects the file holds but the model cannot: loudspeakers with a damaged
   // block, without a type or past the 5000th, and a damaged settings object.
   uint32_t objectsLeftOut = 0;
   // Types whose records failed their check: they are in `types`, reset.
   std::vector<DamagedSpeakerType> typesReset;
+  // What the read left out or reset, a line each: the types reset, the
+  // objects left out, the materials the file lacks and the bytes behind the
+  // materials that could not be read (the document adds the stored
+  // calculation when its block does not read).
+  ReadLosses losses;
 
   ProjectModel();
   ~ProjectModel();
@@ -152,8 +170,8 @@ void CommitProjectModel(ProjectModel& model, const std::string& path);
 
 // Parses a project of any version (versions below 2.00 as
 // ParseOldProjectFile does) from the start of `reader` into `model`. 1 when
-// read, after telling the user how many objects were left out and which
-// types were reset, if any; 0 after "Invalid file format !" (or a memory
+// read, with what the read left out or reset in `model.losses` (said when
+// the document commits it); 0 after "Invalid file format !" (or a memory
 // message).
 int ParseProject(ByteReader& reader, ProjectModel& model);
 // ParseProject of the file at `path`; 0 after "Can´t locate file" too.
@@ -162,15 +180,18 @@ int ParseProjectFile(const std::string& path, ProjectModel& model);
 int ParseOldProjectFile(const std::string& path, ProjectModel& model);
 
 // Saves the project: the path gets ".KPR" unless it ends so in any case;
-// the file (WriteProjectFile, then `writeTrailer` when given) is written in
-// full beside the target, the old file is copied to "<name>_old.KPR" beside
-// it (both through symbolic links, to the file the link names), and only
-// then is the new file put in its place. 1 when saved (the path becomes the
-// project path, its folder the last project folder and the mark is
-// cleared); 0 after "Can´t write file -write protection?", with the system's
-// reason as a second line where it gave one, and with the old file, its
-// backup and the mark as they were. A write-protected project or backup is
-// refused (SafeFileWriter).
+// over the file the project was read from in part (by any of its names)
+// it first asks kOverwritePartlyReadProjectMessage, and writes nothing
+// unless OK. The file (WriteProjectFile, then `writeTrailer` when given) is
+// written in full beside the target, the old file is copied to
+// "<name>_old.KPR" beside it (both through symbolic links, to the file the
+// link names), and only then is the new file put in its place. 1 when saved
+// (the path becomes the project path, its folder the last project folder,
+// the file no longer counts as read in part and the mark is cleared); 0
+// when the question was cancelled, or after "Can´t write file -write
+// protection?", with the system's reason as a second line where it gave
+// one, with the old file, its backup and the mark as they were. A
+// write-protected project or backup is refused (SafeFileWriter).
 int SaveProjectFile(const std::string& path, const std::function<bool(ByteWriter&)>& writeTrailer);
 // Writes the project's model, types, materials and settings to `writer`.
 bool WriteProjectFile(ByteWriter& writer);

@@ -143,11 +143,13 @@ void LinkShapeAtPosition(SpeakerType& type, const ObjectList& list, GraphicObjec
 
 // ---- The project file's speaker-type section ----
 
-SpeakerSectionResult ReadSpeakerTypeSection(ByteReader& reader, SpeakerTypeTable& table, const ObjectList& model,
-                                            GraphicObject* defaultSymbol, std::vector<DamagedSpeakerType>& damaged) {
+SpeakerSectionResult ReadSpeakerTypeSection(ByteReader& reader, SpeakerSectionLayout layout, SpeakerTypeTable& table,
+                                            const ObjectList& model, GraphicObject* defaultSymbol,
+                                            std::vector<DamagedSpeakerType>& damaged) {
+  const bool currentOnly = layout == SpeakerSectionLayout::kCurrent;
   int16_t count = 0;
   if (!reader.I16(count) || count < 0 || count > kMaxSpeakerTypes ||
-      uint64_t(count) * kOlderSpeakerTypeSize > reader.Remaining())
+      uint64_t(count) * (currentOnly ? kSpeakerTypeSize : kOlderSpeakerTypeSize) > reader.Remaining())
     return SpeakerSectionResult::kBadFormat;
 
   SpeakerTypeTable read;
@@ -159,13 +161,15 @@ SpeakerSectionResult ReadSpeakerTypeSection(ByteReader& reader, SpeakerTypeTable
     if (!type) return SpeakerSectionResult::kNoMemory;
     if (!reader.Bytes(older.data(), kOlderSpeakerHeadSize)) return SpeakerSectionResult::kBadFormat;
     bool good = true;
-    if (older[kTypeLayoutFlag] == kCurrentSpeakerLayout) {
+    if (currentOnly || older[kTypeLayoutFlag] == kCurrentSpeakerLayout) {
       std::copy_n(older.begin(), kOlderSpeakerHeadSize, type->bytes.begin());
       if (!reader.Bytes(type->bytes.data() + kOlderSpeakerHeadSize, kSpeakerTypeSize - kOlderSpeakerHeadSize))
         return SpeakerSectionResult::kBadFormat;
       std::copy_n(type->bytes.begin(), sealedHeader.size(), sealedHeader.begin());
       good = UnsealSpeakerRecord(type->Bytes()) == 1;
-      if (!good) {
+      if (good) {
+        type->SetLayoutFlag(kCurrentSpeakerLayout);
+      } else {
         // The name is only as good as the check word that opens it.
         const bool named = UnsealSpeakerHeader(sealedHeader) == 1;
         reset.push_back({i, named ? ReadTextField(std::span(sealedHeader).subspan(kTypeName, kTypeNameSize)) : ""});

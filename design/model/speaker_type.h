@@ -233,15 +233,26 @@ struct DamagedSpeakerType {
   std::string name;  // the type name it held; empty when that cannot be read
 };
 
+// Where the layout of a section's records comes from. A current project
+// holds only sealed current-layout records, whatever their flag byte (+71,
+// which no check covers) says; in an older project each record's flag tells
+// whether it is a current one or an older, shorter one.
+enum class SpeakerSectionLayout {
+  kCurrent,
+  kByRecordFlag,
+};
+
 // Reads the section: the i16 count, then the records, sealed current-layout
-// ones opened, older-layout ones converted. A record that fails its check is
-// reset, gets the default symbol and is listed in `damaged` with the type
-// name it held when its header still opens (its owner block and check word
-// are whole); a good one gets the shape named by its list position in
-// `model`. On kOk and kRecordsReset the table holds exactly the records read
-// and `damaged` the ones reset; otherwise both are left as they were.
-SpeakerSectionResult ReadSpeakerTypeSection(ByteReader& reader, SpeakerTypeTable& table, const ObjectList& model,
-                                            GraphicObject* defaultSymbol, std::vector<DamagedSpeakerType>& damaged);
+// ones opened (their flag set to the current layout), older-layout ones
+// converted. A record that fails its check is reset, gets the default symbol
+// and is listed in `damaged` with the type name it held when its header
+// still opens (its owner block and check word are whole); a good one gets
+// the shape named by its list position in `model`. On kOk and kRecordsReset
+// the table holds exactly the records read and `damaged` the ones reset;
+// otherwise both are left as they were.
+SpeakerSectionResult ReadSpeakerTypeSection(ByteReader& reader, SpeakerSectionLayout layout, SpeakerTypeTable& table,
+                                            const ObjectList& model, GraphicObject* defaultSymbol,
+                                            std::vector<DamagedSpeakerType>& damaged);
 // Writes the count and a sealed copy of every record with its shape's list
 // position in +196 (the live record keeps that value too).
 bool WriteSpeakerTypeSection(ByteWriter& writer, SpeakerTypeTable& table, const ObjectList& model);

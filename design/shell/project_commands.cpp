@@ -77,7 +77,8 @@ void ImportProjectObjects(uint32_t layer) {
 
 void CmdSaveProjectAs() {
   StartInProjectFolder();
-  if (SaveFileDialog(kSaveProjectFilter, gProject.path.c_str())) {
+  const std::string proposed = ProposedSaveName(gProject.partlyRead, gProject.path);
+  if (SaveFileDialog(kSaveProjectFilter, proposed.c_str())) {
     StoreViewSettingsInProject();
     SaveProjectAs(GetDialogDirectory() + GetDialogFileName());
   }

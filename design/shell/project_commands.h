@@ -12,8 +12,10 @@ inline constexpr char kSaveProjectFilter[] = "*.Korvane Project|*.kpr|";
 inline constexpr char kBasepointPrompt[] = "Basepoint :";
 inline constexpr char kOffsetPointPrompt[] = "Offset-point :";
 
-// File/Save as... (102): the save dialog, then the project with its result
-// block (".KPR" added, the old file kept as "<name>_old.KPR").
+// File/Save as... (102): the save dialog, which proposes the project's name
+// unless the project was read from that file in part, then the project with
+// its result block (".KPR" added, the old file kept as "<name>_old.KPR";
+// over a file read in part only after its question).
 void CmdSaveProjectAs();
 // Recent project `index` (commands 110 .. 113).
 void CmdOpenRecentProject(int index);

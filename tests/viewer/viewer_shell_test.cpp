@@ -15,6 +15,7 @@
 #include "design/acoustics/reverberation.h"
 #include "design/commands/command_ids.h"
 #include "design/model/design_tables.h"
+#include "design/model/materials.h"
 #include "design/model/project.h"
 #include "design/windows/face_list_window.h"
 #include "design/windows/ray_windows.h"
@@ -23,6 +24,7 @@
 #include "framework/base/framework_windows.h"
 #include "framework/base/input_loop.h"
 #include "framework/base/view_state.h"
+#include "framework/core/byte_codec.h"
 #include "framework/model/layers.h"
 #include "framework/program/drawing_program.h"
 #include "framework/view/view_transform.h"
@@ -70,6 +72,47 @@ TEST_F(ViewerShellTest, StartsAsTheViewerAndOpensTheHallWithItsCalculation) {
   EXPECT_EQ(CountOnLayer(kLoudspeakerLayer), 2);
   EXPECT_FALSE(gProgramShell.splash);
   ExpectNoDialog();
+}
+
+// kv reads projects with kdn's reader and says as kdn does, once, what a
+// damaged or cut project lost; the rest opens.
+TEST_F(ViewerShellTest, ADamagedOrCutProjectSaysOnceWhatItLost) {
+  Start();
+  std::vector<uint8_t> hall;
+  ASSERT_TRUE(ReadWholeFile(std::string(KORVANE_EXAMPLE_DIR) + "/HALL_CALC.KPR", hall));
+  constexpr size_t kMaterialCountAt = 22634;  // of the example hall
+  ASSERT_EQ(LoadI16(&hall[kMaterialCountAt]), 8);
+  struct Case {
+    const char* what;
+    size_t length;
+    int16_t materialCount;
+    const char* lost;
+    int16_t materials;
+    int resultPresent;
+  };
+  const Case cases[] = {
+      {"cut calculation", hall.size() - 1, 8, "The stored calculation could not be read and was left out.", 8, 0},
+      {"material count 8 -> 1", hall.size(), 1, "1792 bytes after the materials could not be read and were left out.",
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes(hall.begin(), hall.begin() + ptrdiff_t(c.length));
+    StoreI16(&bytes[kMaterialCountAt], c.materialCount);
+    SafeFileWriter writer(Path("DAMAGED.KPR"));
+    writer.Bytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(writer.Commit());
+    platform::test::FileDialogScript files;
+    files.Choose(Path("DAMAGED.KPR"));
+    MessageRecorder messages;
+    Command(kCmdOpenProject);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{c.lost});
+    EXPECT_EQ(gProject.path, Path("DAMAGED.KPR"));
+    EXPECT_EQ(CountOnLayer(kRoomLayer), 8);
+    EXPECT_EQ(CountOnLayer(kLoudspeakerLayer), 2);
+    EXPECT_EQ(gMaterials.project.count, c.materials);
+    EXPECT_EQ(gLevelMap.resultPresent, c.resultPresent);
+  }
 }
 
 TEST_F(ViewerShellTest, EveryCommandOfItsTableIsBuiltAndEveryOtherIdIsIgnored) {

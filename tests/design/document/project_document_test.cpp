@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,18 +96,50 @@ TEST_F(ProjectDocumentTest, AResultSavedWithTheProjectComesBackWithIt) {
   const uintmax_t withoutResult = fs::file_size(path);
   EXPECT_EQ(withResult - withoutResult, kMapHeaderSize + 24 + 40 + kMapGridHeaderSize + 70 * 42 + 4 + 2);
 
-  // A damaged block: the project opens without a result.
-  gLevelMap.resultPresent = 1;
-  ASSERT_EQ(SaveProjectAs(path), 1);
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadWholeFile(path, bytes));
-  bytes[withoutResult + kFaceCountAt] = 9;  // nine faces, where there is one
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  NewProject();
-  ASSERT_EQ(ReadProjectFile(path), 1);
-  EXPECT_EQ(gLevelMap.resultPresent, 0);
   EXPECT_TRUE(messages.texts().empty());
+}
+
+// A stored calculation that does not read whole is said when the project
+// opens, and so are bytes behind one that does; either way the project is
+// read in part.
+TEST_F(ProjectDocumentTest, AStoredCalculationThatDoesNotReadWholeIsSaid) {
+  AddHall();
+  CalcOptions options;
+  ASSERT_EQ(RunLevelTimeCalculation(options, ProjectTables()), LevelMapRun::kDone);
+  const std::string path = (dir_ / "hall.KPR").string();
+  ASSERT_EQ(SaveProjectAs(path), 1);
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(ReadWholeFile(path, saved));
+  gLevelMap.resultPresent = 0;
+  MemoryWriter withoutResult;
+  ASSERT_TRUE(WriteProjectDocument(withoutResult));
+  const size_t resultAt = withoutResult.Take().size();
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    std::string lost;
+    int resultPresent;
+  };
+  const Case cases[] = {
+      {"nine faces, where there is one", [&](std::vector<uint8_t>& b) { b[resultAt + kFaceCountAt] = 9; },
+       kStoredCalculationLostMessage, 0},
+      {"cut by one byte", [](std::vector<uint8_t>& b) { b.pop_back(); }, kStoredCalculationLostMessage, 0},
+      {"six bytes behind it", [](std::vector<uint8_t>& b) { b.insert(b.end(), 6, 0); },
+       "2 bytes after the stored calculation could not be read and were left out.", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = saved;
+    c.damage(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    NewProject();
+    MessageRecorder messages;
+    ASSERT_EQ(ReadProjectFile(path), 1) << c.what;
+    EXPECT_EQ(gLevelMap.resultPresent, c.resultPresent) << c.what;
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{c.lost}) << c.what;
+    EXPECT_TRUE(IsPartlyReadFile(gProject.partlyRead, path)) << c.what;
+  }
 }
 
 }  // namespace

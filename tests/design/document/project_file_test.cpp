@@ -457,7 +457,9 @@ TEST_F(ProjectFileTest, MissingFileIsReportedAndChangesNothing) {
   EXPECT_EQ(messages.texts().size(), 1u);
 }
 
-TEST_F(ProjectFileTest, TruncationAtEverySectionBoundaryIsRejected) {
+// A file cut before its materials cannot be followed and is refused; one cut
+// within them keeps the materials it holds and says what it lacks.
+TEST_F(ProjectFileTest, TruncationBeforeTheMaterialsIsRejectedAndWithinThemReadInPart) {
   BuildHall();
   const std::vector<uint8_t> file = ProjectBytes();
   // Section and record boundaries.
@@ -472,6 +474,7 @@ TEST_F(ProjectFileTest, TruncationAtEverySectionBoundaryIsRejected) {
   boundaries.push_back(offset);
   for (int i = 0; i < gSpeakerModel.types.count; ++i) boundaries.push_back(offset += kSpeakerTypeSize);
   boundaries.push_back(offset += 2);
+  const size_t materialRecords = offset;
   for (int i = 0; i < gMaterials.project.count; ++i) boundaries.push_back(offset += kAbsorberRecordSize);
   ASSERT_EQ(offset, file.size());
 
@@ -479,15 +482,29 @@ TEST_F(ProjectFileTest, TruncationAtEverySectionBoundaryIsRejected) {
   AddFace(1);
   gProject.modified = 1;
   const ModelFingerprint before = ModelFingerprint::Now();
+  // Ascending, so that every refusal comes before the first read.
   for (size_t boundary : boundaries)
     for (size_t length : {boundary - 1, boundary, boundary + 1}) {
       if (boundary == 0 && length != 0) continue;
       if (length >= file.size()) continue;
       WriteFile(Path("cut.KPR"), std::vector<uint8_t>(file.begin(), file.begin() + ptrdiff_t(length)));
       MessageRecorder messages;
-      EXPECT_EQ(ReadProjectFile(Path("cut.KPR")), 0) << length;
-      EXPECT_EQ(messages.texts(), std::vector<std::string>{kInvalidFileFormatMessage}) << length;
-      EXPECT_EQ(ModelFingerprint::Now(), before) << length;
+      if (length < materialRecords) {
+        EXPECT_EQ(ReadProjectFile(Path("cut.KPR")), 0) << length;
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{kInvalidFileFormatMessage}) << length;
+        EXPECT_EQ(ModelFingerprint::Now(), before) << length;
+        continue;
+      }
+      const size_t held = (length - materialRecords) / kAbsorberRecordSize;
+      const size_t partial = (length - materialRecords) % kAbsorberRecordSize;
+      std::string lost = "The file counts 3 materials but holds only " + std::to_string(held) + ".";
+      if (partial > 0)
+        lost += "\n" + CountedNoun(partial, "byte") + " after the materials could not be read and were left out.";
+      EXPECT_EQ(ReadProjectFile(Path("cut.KPR")), 1) << length;
+      EXPECT_EQ(messages.texts(), std::vector<std::string>{lost}) << length;
+      EXPECT_EQ(gMaterials.project.count, int16_t(std::max<size_t>(held, 1))) << length;  // at least the default
+      EXPECT_EQ(CountObjects(), 7u) << length;
+      EXPECT_TRUE(IsPartlyReadFile(gProject.partlyRead, Path("cut.KPR"))) << length;
     }
 }
 

@@ -258,9 +258,10 @@ class SpeakerSectionTest : public SpeakerModelTest {
     return writer.Take();
   }
 
-  SpeakerSectionResult Read(const std::vector<uint8_t>& bytes, SpeakerTypeTable& table) {
+  SpeakerSectionResult Read(const std::vector<uint8_t>& bytes, SpeakerTypeTable& table,
+                            SpeakerSectionLayout layout = SpeakerSectionLayout::kCurrent) {
     MemoryReader reader(bytes);
-    return ReadSpeakerTypeSection(reader, table, gObjects.model, defaultSymbol_, damaged_);
+    return ReadSpeakerTypeSection(reader, layout, table, gObjects.model, defaultSymbol_, damaged_);
   }
 
   std::vector<DamagedSpeakerType> damaged_;
@@ -336,6 +337,31 @@ TEST_F(SpeakerSectionTest, AFailedRecordWhoseHeaderDoesNotOpenIsListedWithoutANa
   EXPECT_EQ(read.At(1)->TypeName(), "");
 }
 
+// A current project's section holds only sealed current-layout records: a
+// damaged layout flag, which no check covers, costs nothing, a record that
+// fails its seal as well is reset and named, and the record behind it is
+// read in step either way.
+TEST_F(SpeakerSectionTest, ACurrentSectionTakesTheLayoutFromTheFileNotFromTheFlag) {
+  SpeakerTypeTable written;
+  FillTable(written);
+  std::vector<uint8_t> bytes = WrittenSection(written);
+  bytes[2 + kTypeLayoutFlag] = 0;
+
+  SpeakerTypeTable read;
+  ASSERT_EQ(Read(bytes, read), SpeakerSectionResult::kOk);
+  ASSERT_EQ(read.count, 2);
+  ExpectSameRecord(*read.At(0), *written.At(0));
+  ExpectSameRecord(*read.At(1), *written.At(1));
+  EXPECT_EQ(read.At(0)->shape, shape_);
+
+  bytes[2 + kTypeBalloon + 100] ^= 0x01;
+  ASSERT_EQ(Read(bytes, read), SpeakerSectionResult::kRecordsReset);
+  ASSERT_EQ(damaged_.size(), 1u);
+  EXPECT_EQ(damaged_[0].name, "HORN12");
+  EXPECT_EQ(read.At(0)->LayoutFlag(), kCurrentSpeakerLayout);
+  EXPECT_EQ(read.At(1)->TypeName(), "SUB18");
+}
+
 TEST_F(SpeakerSectionTest, StoredPositionMustNameAShapeObject) {
   SpeakerTypeTable written;
   FillTable(written);
@@ -379,7 +405,7 @@ TEST_F(SpeakerSectionTest, OlderLayoutRecordIsConvertedAndStamped) {
   bytes.insert(bytes.end(), older.begin(), older.end());
 
   SpeakerTypeTable read;
-  ASSERT_EQ(Read(bytes, read), SpeakerSectionResult::kOk);
+  ASSERT_EQ(Read(bytes, read, SpeakerSectionLayout::kByRecordFlag), SpeakerSectionResult::kOk);
   ASSERT_EQ(read.count, 1);
   const SpeakerType& type = *read.At(0);
   EXPECT_EQ(type.LayoutFlag(), kCurrentSpeakerLayout);
