@@ -394,10 +394,9 @@ constexpr float kTargetLift = 0.01f;
 bool PrepareCalculateRays(RaySearchState& state, const DesignTables& design);
 
 // Calculate Rays once the prompt gave `maxOrder` (ParseMaxOrder) and the
-// pick `picked`
-// (after PrepareCalculateRays, the model unchanged since): the orders split
-// for the faces, the target kTargetLift above the point, the search with
-// its progress window, the paths put into the model. Returns the number of
+// pick `picked` (after PrepareCalculateRays, the model unchanged since): the
+// orders split for the faces, the target kTargetLift above the point, the
+// search with its progress window, the paths put into the model. Returns the number of
 // RayPath objects made, which the reflection windows then link and show.
 uint32_t CalculateRays(RaySearchState& state, const DesignTables& design, int maxOrder, ObjectVertex picked,
                        CalcExecution execution = {});

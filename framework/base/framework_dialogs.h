@@ -72,8 +72,7 @@ inline constexpr char kInvalidMeasureMessage[] = "Invalid Measure !";
 // then the plot parameters: the page in millimetres, the measure (whole
 // millimetres on paper for whole metres of model, both above 0, else
 // "Invalid Measure !" and the dialog stays with the field selected), the
-// mode, and "Header..." for
-// the title block texts. The measure and mode are remembered while the
-// program runs (at first 1 mm = 1 m, measure). 1 on OK with the outputs
-// set; 0 when either dialog is cancelled.
+// mode, and "Header..." for the title block texts. The measure and mode are
+// remembered while the program runs (at first 1 mm = 1 m, measure). 1 on OK
+// with the outputs set; 0 when either dialog is cancelled.
 int PlotParametersDialog(int& metres, int& millimetres, int& mode);

@@ -1,6 +1,6 @@
 // Small pure helpers the editors, dialogs and calculations share: 2D segment
-// intersection, the reach of a typed coordinate, and unit conversions. The hit tests on screen pixels are
-// in framework/base/hit_test.h.
+// intersection, the reach of a typed coordinate, and unit conversions. The
+// hit tests on screen pixels are in framework/base/hit_test.h.
 #pragma once
 
 #include <cstdint>
