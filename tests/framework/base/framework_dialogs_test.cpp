@@ -103,7 +103,7 @@ TEST_F(FrameworkDialogsTest, ThePolarAngleIsBroughtIntoOneTurnAndTheDistanceMade
 // OK on a field without a number, or on a point its caller refuses, says
 // "Invalid entry !" and leaves the dialog open with the field selected; the
 // values stay as they were until OK takes them all.
-TEST_F(FrameworkDialogsTest, APointDialogRefusesAFieldAndStaysOpenWithItSelected) {
+TEST_F(FrameworkDialogsTest, ANumberDialogRefusesAFieldAndStaysOpenWithItSelected) {
   struct Step {
     int field;
     const char* typed;
@@ -123,10 +123,14 @@ TEST_F(FrameworkDialogsTest, APointDialogRefusesAFieldAndStaysOpenWithItSelected
       }
     };
   };
-  std::vector<int> absolute, polar;
+  std::vector<int> absolute, polar, text;
   DialogScript script;
   script.On("DIALOG_1", work({{106, "1e999"}, {105, "abc"}, {105, "2"}, {106, "20001"}, {106, "3"}}, 102, absolute));
   script.On("DIALOG_2", work({{102, ""}, {101, "1.5x"}, {101, "2"}, {102, "90"}}, 103, polar));
+  script.On("DIALOG_6", [&](DialogUser& user) {
+    user.Type(106, "Stage");
+    work({{105, "nan"}, {104, "0.5 m"}, {104, "0.5"}, {105, "45"}}, 102, text)(user);
+  });
   MessageRecorder messages;
   double x = 1, y = -4, z = 0;
   // The caller refuses a z beyond 10 km.
@@ -141,7 +145,14 @@ TEST_F(FrameworkDialogsTest, APointDialogRefusesAFieldAndStaysOpenWithItSelected
   EXPECT_EQ(polar, (std::vector<int>{102, 101, 102, 0}));
   EXPECT_EQ(distance, 2.0);
   EXPECT_NEAR(angle, kPi / 2, 1e-9);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>(7, kInvalidEntryMessage));
+  float size = 1, turn = 0;
+  std::string words;
+  EXPECT_EQ(TextDialog(size, turn, words, 80), 1);
+  EXPECT_EQ(text, (std::vector<int>{105, 104, 105, 0}));
+  EXPECT_EQ(words, "Stage");
+  EXPECT_EQ(size, 0.5f);
+  EXPECT_EQ(turn, 45.0f);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>(10, kInvalidEntryMessage));
 }
 
 // The polar dialog belongs to the window that is active when it opens (here
