@@ -27,9 +27,11 @@ bool TakeChanged(const std::string& typed, const std::string& shown, float& valu
   value = converted;
   return true;
 }
+// What TakeChanged converts and checks where a field has nothing to add.
+constexpr auto kAsTyped = [](double value) { return value; };
+constexpr auto kAnyFloat = [](float) { return true; };
 bool TakeChanged(const std::string& typed, const std::string& shown, float& value) {
-  return TakeChanged(
-      typed, shown, value, [](double v) { return v; }, [](float) { return true; });
+  return TakeChanged(typed, shown, value, kAsTyped, kAnyFloat);
 }
 
 // "Invalid entry !" for `field`; false.
@@ -128,13 +130,11 @@ int ApplyLoudspeakerEdit(const LoudspeakerEdit& edit, const LoudspeakerEditTexts
                      [](float metres) { return IsTypedCoordinate(metres); }))
       return Refuse({Field::kPosition, int(i)}, refused);
   std::array<float*, 3> angles = {&s.horizontal, &s.vertical, &s.rotation};
+  const auto radians = [](double degrees) { return WrappedDegrees(degrees) * kRadiansPerDegree; };
   for (size_t i = 0; i < 3; ++i)
-    if (!TakeChanged(
-            typed.angles[i], shown.angles[i], *angles[i],
-            [](double degrees) { return WrappedDegrees(degrees) * kRadiansPerDegree; }, [](float) { return true; }))
+    if (!TakeChanged(typed.angles[i], shown.angles[i], *angles[i], radians, kAnyFloat))
       return Refuse({Field::kAngle, int(i)}, refused);
-  if (!TakeChanged(
-          typed.delay, shown.delay, s.delay, [](double ms) { return ms; }, [](float ms) { return IsTypedDelay(ms); }))
+  if (!TakeChanged(typed.delay, shown.delay, s.delay, kAsTyped, [](float ms) { return IsTypedDelay(ms); }))
     return Refuse({Field::kDelay, 0}, refused);
   for (size_t b = 0; b < kBandCount; ++b)
     if (!TakeChanged(typed.gains[b], shown.gains[b], s.eqGain[b])) return Refuse({Field::kGain, int(b)}, refused);
