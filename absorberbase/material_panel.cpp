@@ -14,7 +14,6 @@ namespace {
 using platform::Window;
 
 constexpr char kPanelTemplate[] = "MATERIAL_BASE_DLG";
-constexpr size_t kCoefficientCharacters = 4;
 constexpr size_t kNameBuffer = 22, kTextBuffer = 80;  // what the record's fields hold, with their NUL
 constexpr int kMainMenuPopups = 3;                    // File, Edit, Sort Database
 constexpr char kEmptyCoefficient[] = "1.00";
@@ -123,10 +122,8 @@ void DeleteCurrent(Window panel) {
 bool StoreFields(Window panel) {
   AbsorberRecord record;
   for (int band = 0; band < kAbsorberBandCount; ++band) {
-    if (!ReadCoefficientText(GetDialogText(panel, CoefficientField(band), kCoefficientCharacters + 1),
-                             record.absorption[band])) {
-      MessageOwnerScope owner(panel);
-      ShowMessage(kInvalidCoefficientMessage, nullptr, kMsgOk);
+    if (!ReadAbsorptionText(GetNumberFieldText(panel, CoefficientField(band)), record.absorption[band])) {
+      RefuseDialogField(panel, CoefficientField(band), kInvalidCoefficientMessage);
       return false;
     }
   }
@@ -169,10 +166,6 @@ void PressCancel(Window panel) {
 }
 
 }  // namespace
-
-bool ReadCoefficientText(std::string_view text, float& value) {
-  return ReadAbsorptionText(text, kCoefficientCharacters, value);
-}
 
 int ShowMaterialDialog() {
   if (gAbsorberEditor.panel != platform::Window::kNone) {

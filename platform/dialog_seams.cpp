@@ -92,6 +92,12 @@ bool DialogUser::IsBold(int id) const {
 }
 bool DialogUser::HasFocus(int id) const { return GetFocus() == GetDialogItem(dialog_, id); }
 int DialogUser::Selection(int id) const { return GetListSelection(dialog_, id); }
+std::string DialogUser::SelectedText(int id) const {
+  QWidget* widget = WidgetOf(dialog_, id);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) widget = combo->lineEdit();
+  auto* edit = qobject_cast<QLineEdit*>(widget);
+  return edit ? FromQt(edit->selectedText()) : std::string();
+}
 
 std::vector<std::string> DialogUser::Items(int id) const {
   std::vector<std::string> items;

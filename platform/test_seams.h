@@ -159,6 +159,7 @@ class DialogUser {
   bool IsVisible(int id) const;
   bool IsBold(int id) const;  // its text in the bold weight
   bool HasFocus(int id) const;
+  std::string SelectedText(int id) const;        // the selected part of an edit field's text
   std::vector<std::string> Items(int id) const;  // a list's or combo box's entries
   int Selection(int id) const;
   // Focuses the field, selects what it holds and types over it.

@@ -4,6 +4,7 @@
 
 #include "design/model/balloon_codes.h"
 #include "framework/core/geometry.h"
+#include "framework/core/services.h"
 #include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 
@@ -24,6 +25,34 @@ double StoredQ(const SpeakerType& record, int band) { return record.DirectivityQ
 
 // An impedance is whole ohms, never negative, within the record's 16-bit word.
 bool IsImpedance(int ohms) { return ohms >= 0 && ohms <= std::numeric_limits<int16_t>::max(); }
+
+// The rows OK stores, in the dialog's order.
+constexpr BandTexts SpeakerHeaderFields::*kStoredRows[] = {
+    &SpeakerHeaderFields::power, &SpeakerHeaderFields::sensitivity, &SpeakerHeaderFields::impedance,
+    &SpeakerHeaderFields::efficiency};
+
+// The text of band `band` of `row` into the record; false when the row's
+// field cannot take it.
+bool StoreBandText(SpeakerType& record, BandTexts SpeakerHeaderFields::*row, int band, const std::string& text) {
+  if (row == &SpeakerHeaderFields::impedance) {
+    int ohms = 0;
+    if (!ReadField(text, ohms) || !IsImpedance(ohms)) return false;
+    record.SetImpedance(band, int16_t(ohms));
+    return true;
+  }
+  double value = 0;
+  if (!ReadField(text, value)) return false;
+  if (row == &SpeakerHeaderFields::efficiency) {
+    int16_t stored = 0;
+    if (!EfficiencyToStored(value, stored)) return false;
+    record.SetEfficiency(band, stored);
+  } else if (row == &SpeakerHeaderFields::power) {
+    record.SetRatedPower(band, float(value));
+  } else {
+    record.SetSensitivity(band, float(value));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,7 +78,6 @@ void CopyFirstBandToAll(BandTexts& texts) {
 }
 
 void RecomputeEfficiencyTexts(SpeakerHeaderFields& fields, const SpeakerType& record) {
-  FixHeaderDecimalCommas(fields);
   for (int b = 0; b < kBandCount; ++b) {
     double sensitivity = 0;
     if (ReadField(fields.sensitivity[size_t(b)], sensitivity))
@@ -57,34 +85,27 @@ void RecomputeEfficiencyTexts(SpeakerHeaderFields& fields, const SpeakerType& re
   }
 }
 
-void FixHeaderDecimalCommas(SpeakerHeaderFields& fields) {
-  for (BandTexts* texts : {&fields.power, &fields.sensitivity})
-    for (std::string& text : *texts) FixDecimalCommaText(text);
-}
-
-bool ApplySpeakerHeader(const SpeakerHeaderFields& input, SpeakerType& record) {
-  if (record.Composition() != kCompositionComplete) return false;
-  SpeakerHeaderFields fields = input;
-  FixHeaderDecimalCommas(fields);
-  record.SetBrand(fields.brand);
-  record.SetTypeName(fields.typeName);
-  record.SetComment(fields.comment);
+HeaderApply ApplySpeakerHeader(const SpeakerHeaderFields& shown, const SpeakerHeaderFields& typed, SpeakerType& record,
+                               HeaderBandField* refused) {
+  if (record.Composition() != kCompositionComplete) return HeaderApply::kIncomplete;
+  SpeakerType edited = record;
+  edited.SetBrand(typed.brand);
+  edited.SetTypeName(typed.typeName);
+  edited.SetComment(typed.comment);
   uint16_t mask = 0;
   for (int i = 0; i < kCrossoverCount; ++i)
-    if (fields.crossovers[size_t(i)]) mask = uint16_t(mask | (1u << i));
-  record.SetBandSelection(mask);
-  for (int b = 0; b < kBandCount; ++b) {
-    const size_t band = size_t(b);
-    float value = 0;
-    if (ReadField(fields.power[band], value)) record.SetRatedPower(b, value);
-    if (ReadField(fields.sensitivity[band], value)) record.SetSensitivity(b, value);
-    int impedance = 0;
-    if (ReadField(fields.impedance[band], impedance) && IsImpedance(impedance))
-      record.SetImpedance(b, int16_t(impedance));
-    double efficiency = 0;
-    int16_t stored = 0;
-    if (ReadField(fields.efficiency[band], efficiency) && EfficiencyToStored(efficiency, stored))
-      record.SetEfficiency(b, stored);
+    if (typed.crossovers[size_t(i)]) mask = uint16_t(mask | (1u << i));
+  edited.SetBandSelection(mask);
+  // The rows in the dialog's order, band by band.
+  for (BandTexts SpeakerHeaderFields::*row : kStoredRows) {
+    for (int b = 0; b < kBandCount; ++b) {
+      const std::string& text = (typed.*row)[size_t(b)];
+      if (text == (shown.*row)[size_t(b)] || StoreBandText(edited, row, b, text)) continue;
+      ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
+      if (refused) *refused = {row, b};
+      return HeaderApply::kRefused;
+    }
   }
-  return true;
+  record = edited;
+  return HeaderApply::kStored;
 }

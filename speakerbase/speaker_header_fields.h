@@ -3,13 +3,14 @@
 // 512 bytes, its buttons call the helpers below, and OK stores the fields
 // with ApplySpeakerHeader. Numbers are shown and read with '.', whatever the
 // locale; a comma typed in a power or sensitivity field counts as a point.
+// Band fields are read whole (ReadTypedNumber and ReadTypedInteger,
+// text_lines.h).
 //
 // Per band (125 Hz .. 8 kHz): rated power "%4.1f" (W, +104), sensitivity
 // "%3.1f" (dB at 1 W / 1 m, +76), impedance "%3d" (ohms, +174), the stored
 // directivity Q x 10 / 10 "%2.1f" (+146, shown only) and the efficiency in
 // percent "%2.1f", computed from sensitivity and Q when the dialog opens and
-// stored x 10 at +160 on OK. A text that does not parse, and a negative
-// impedance, leave the record's value as it was.
+// stored x 10 at +160 on OK (clamped to its 16-bit word).
 #pragma once
 
 #include <array>
@@ -38,11 +39,23 @@ void CopyFirstBandToAll(BandTexts& texts);
 // the record's stored Q; a band whose sensitivity does not parse keeps its
 // text.
 void RecomputeEfficiencyTexts(SpeakerHeaderFields& fields, const SpeakerType& record);
-// Turns decimal commas into points in the power and sensitivity texts.
-void FixHeaderDecimalCommas(SpeakerHeaderFields& fields);
 
-// OK: stores the fields into `record` (texts, crossover mask, power,
-// sensitivity, impedance and efficiency) and returns true; returns false
-// without a change when the record is no complete loudspeaker (component
-// kind 1), and the dialog stays open.
-bool ApplySpeakerHeader(const SpeakerHeaderFields& fields, SpeakerType& record);
+// A band field of the dialog: its row and band.
+struct HeaderBandField {
+  BandTexts SpeakerHeaderFields::*row = nullptr;
+  int band = 0;
+  bool operator==(const HeaderBandField&) const = default;
+};
+
+enum class HeaderApply { kStored, kIncomplete, kRefused };
+// OK with the texts `typed` of a dialog that showed `shown`: the texts and
+// the crossover mask, and the band values whose text the user changed
+// (power, sensitivity, impedance and efficiency), into `record`, kStored; a
+// band field left as shown keeps the record's exact value. kIncomplete,
+// without a change, when the record is no complete loudspeaker (component
+// kind 1). kRefused, without a change, after "Invalid entry !" for the first
+// changed band field that is no number (no whole one for an impedance), or
+// an impedance below 0 or beyond the record's 16-bit word; `refused` (when
+// given) names it. The dialog stays open but for kStored.
+HeaderApply ApplySpeakerHeader(const SpeakerHeaderFields& shown, const SpeakerHeaderFields& typed, SpeakerType& record,
+                               HeaderBandField* refused = nullptr);

@@ -181,14 +181,15 @@ AudioProfile TemporaryAudioProfile(const ObjectList& model, const RayResults& re
   return profile;
 }
 
-float ParseListenAngle(const std::string& text) {
-  double angle = 0;
-  ReadTypedNumber(text, angle);
-  return float(angle);
+std::optional<float> ParseListenAngle(std::string_view text) {
+  if (TrimBlanks(text).empty()) return 0.0f;
+  const std::optional<double> angle = ReadTypedEntry(text);
+  if (!angle) return std::nullopt;
+  return float(*angle);
 }
 
 int StoreAudioProfile(const std::string& path, const ObjectList& model, const RayResults& results,
-                      const std::string& description, const std::string& listenAngleText) {
+                      const std::string& description, float listenAngle) {
   return WriteProfileFile(ForceExtension(path, kAudioProfileExtension),
-                          StoredAudioProfile(model, results, description, ParseListenAngle(listenAngleText)));
+                          StoredAudioProfile(model, results, description, listenAngle));
 }

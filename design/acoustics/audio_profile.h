@@ -32,8 +32,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/acoustics/ray_paths.h"
@@ -102,9 +104,10 @@ AudioProfile StoredAudioProfile(const ObjectList& model, const RayResults& resul
 // The temporary profile, three band records, no description or angle.
 AudioProfile TemporaryAudioProfile(const ObjectList& model, const RayResults& results);
 
-// The listen angle typed into its prompt (ReadTypedNumber, text_lines.h:
-// "30,5" is 30.5); 0 when it is no number.
-float ParseListenAngle(const std::string& text);
+// The listen angle typed into its prompt (ReadTypedEntry, text_lines.h:
+// "30,5" is 30.5); 0 when the prompt was left empty; none, after "Invalid
+// entry !", when the text is no number.
+std::optional<float> ParseListenAngle(std::string_view text);
 
 // The save dialog and the prompts of storing a profile.
 inline constexpr char kProfileSaveFilter[] = "Korvane Audioprofile|*.KAP|";
@@ -116,7 +119,7 @@ inline constexpr char kProfileDescriptionPrompt[] = "Description :";
 // place only when complete. 1 when saved; 0 after "Can´t write file to disk",
 // with any old file as it was.
 int StoreAudioProfile(const std::string& path, const ObjectList& model, const RayResults& results,
-                      const std::string& description, const std::string& listenAngleText);
+                      const std::string& description, float listenAngle);
 
 // What the programs say when a profile could not be written.
 inline constexpr char kCantWriteProfileMessage[] = "Can\xB4t write file to disk";

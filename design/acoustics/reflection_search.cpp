@@ -68,10 +68,10 @@ RaySearchOrders SplitSearchOrders(int faceCount, int maxOrder) {
   return orders;
 }
 
-int ParseMaxOrder(std::string_view text) {
-  double order = 0;
-  ReadTypedNumber(text, order);
-  return int(std::clamp(order, 1.0, double(kMaxSearchOrder)));
+std::optional<int> ParseMaxOrder(std::string_view text) {
+  const std::optional<double> order = ReadTypedEntry(text);
+  if (!order) return std::nullopt;
+  return int(std::clamp(*order, 1.0, double(kMaxSearchOrder)));
 }
 
 int PointSearchOrder(int faceCount, int speakerCount) {
@@ -919,12 +919,12 @@ bool PrepareCalculateRays(RaySearchState& state, const DesignTables& design) {
   return false;
 }
 
-uint32_t CalculateRays(RaySearchState& state, const DesignTables& design, std::string orderText, ObjectVertex picked,
+uint32_t CalculateRays(RaySearchState& state, const DesignTables& design, int maxOrder, ObjectVertex picked,
                        CalcExecution execution) {
   state.storedPaths = 0;
   state.meanFreePathEstimate = 0;
   state.pathCount = 0;
-  state.orders = SplitSearchOrders(state.tables.faces.Count(), ParseMaxOrder(std::move(orderText)));
+  state.orders = SplitSearchOrders(state.tables.faces.Count(), maxOrder);
   const Vec3d target = ToVec3d({picked.x, picked.y, picked.z + kTargetLift});
   const RaySearchRun run = SearchRayPaths(state.tables, target, state.orders, execution);
   state.storedPaths = run.outcome.pathCount;

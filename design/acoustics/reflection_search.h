@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,9 +97,10 @@ struct RaySearchOrders {
 // order k - 1 and the lowest traced order k. M = 1: image order 1, no rays.
 RaySearchOrders SplitSearchOrders(int faceCount, int maxOrder);
 
-// The maximum order typed into the prompt (ReadTypedNumber, text_lines.h;
-// what is no number reads 0) without its fraction, clamped to 1 .. 40.
-int ParseMaxOrder(std::string_view text);
+// The maximum order typed into the prompt (ReadTypedEntry, text_lines.h)
+// without its fraction, clamped to 1 .. 40; none, after "Invalid entry !",
+// when the text is no number.
+std::optional<int> ParseMaxOrder(std::string_view text);
 
 // The image order of the search at a clicked point: trunc(10 / ln(faces x
 // loudspeakers)), 1 when that quotient is 1 or less, at most 3.
@@ -391,12 +393,12 @@ constexpr float kTargetLift = 0.01f;
 // loudspeakers into state.tables. False after "No speakers to process".
 bool PrepareCalculateRays(RaySearchState& state, const DesignTables& design);
 
-// Calculate Rays once the prompt gave `orderText` and the pick `picked`
-// (after PrepareCalculateRays, the model unchanged since): the orders split
-// for the faces, the target kTargetLift above the point, the search with
-// its progress window, the paths put into the model. Returns the number of
+// Calculate Rays once the prompt gave `maxOrder` (ParseMaxOrder) and the
+// pick `picked` (after PrepareCalculateRays, the model unchanged since): the
+// orders split for the faces, the target kTargetLift above the point, the
+// search with its progress window, the paths put into the model. Returns the number of
 // RayPath objects made, which the reflection windows then link and show.
-uint32_t CalculateRays(RaySearchState& state, const DesignTables& design, std::string orderText, ObjectVertex picked,
+uint32_t CalculateRays(RaySearchState& state, const DesignTables& design, int maxOrder, ObjectVertex picked,
                        CalcExecution execution = {});
 
 // The search at a point the result window's user clicked: the faces rebuilt

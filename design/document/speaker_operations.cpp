@@ -105,15 +105,8 @@ bool CheckSpeakerCopies(std::span<GraphicObject* const> sources) {
   return false;
 }
 
-std::optional<double> ReadSpeakerEntry(std::string_view text) {
-  double value = 0;
-  if (ReadTypedNumber(text, value)) return value;
-  ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
-  return std::nullopt;
-}
-
 std::optional<double> ReadSpeakerDelay(std::string_view text) {
-  const std::optional<double> delay = ReadSpeakerEntry(text);
+  const std::optional<double> delay = ReadTypedEntry(text);
   if (!delay || IsTypedDelay(*delay)) return delay;
   ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
   return std::nullopt;

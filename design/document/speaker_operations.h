@@ -62,12 +62,9 @@ bool CheckSpeakerLimit(uint32_t adding);
 // again for every pass.
 bool CheckSpeakerCopies(std::span<GraphicObject* const> sources);
 
-// The number typed into an array's angle input (ReadTypedNumber,
-// text_lines.h); none, after "Invalid entry !", when the text is no number.
-// The command then changes nothing.
-std::optional<double> ReadSpeakerEntry(std::string_view text);
-// The same for the delay input, which also refuses a delay outside 0 ..
-// kMaxTypedDelay.
+// The number typed into the delay input (ReadTypedEntry, text_lines.h),
+// which also refuses a delay outside 0 .. kMaxTypedDelay; none, after
+// "Invalid entry !", when refused. The command then changes nothing.
 std::optional<double> ReadSpeakerDelay(std::string_view text);
 
 // ---- Placing and editing ----

@@ -51,9 +51,9 @@ std::string FormatAbsorption(float coefficient) {
   return text;
 }
 
-bool ReadAbsorptionText(std::string_view text, size_t characters, float& value) {
+bool ReadAbsorptionText(std::string_view text, float& value) {
   double read = 0;
-  if (!ReadTypedNumber(text.substr(0, characters), read) || !(read >= 0 && read <= 1)) return false;
+  if (!ReadTypedNumber(text, read) || !(read >= 0 && read <= 1)) return false;
   value = float(read);
   return true;
 }

@@ -60,11 +60,11 @@ using AbsorberDatabase = AbsorberTable;
 
 // A coefficient as the programs show and print it: "%1.2f".
 std::string FormatAbsorption(float coefficient);
-// A coefficient as the programs read their fields: the first `characters`
-// characters, the field's width, as a typed number (ReadTypedNumber,
-// text_lines.h: "+0.5" is 0.5, "-0" is 0). False when they are no number
-// ("0.5x") or one outside 0..1.
-bool ReadAbsorptionText(std::string_view text, size_t characters, float& value);
+// A coefficient as the programs read their fields, whose templates let no
+// more be typed than the few characters a coefficient takes ("1.00"): the
+// whole text as a typed number (ReadTypedNumber, text_lines.h: "+0.5" is
+// 0.5, "-0" is 0). False when it is no number ("0.5x") or one outside 0..1.
+bool ReadAbsorptionText(std::string_view text, float& value);
 
 // ---- The 256-byte record ----
 

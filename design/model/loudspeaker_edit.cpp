@@ -14,19 +14,31 @@ constexpr double kPi = 3.141592654;
 constexpr double kRadiansPerDegree = 0.017453292522222223;  // pi / 180
 constexpr size_t kNameChars = 10;                           // group and name
 
-// Reads a changed text, converted, into `value`; true when it did. An
-// unchanged text, or one that gives no float, leaves it.
-template <typename Convert>
-bool TakeChanged(const std::string& typed, const std::string& shown, float& value, Convert convert) {
+// A changed text, converted, into `value` when `valid` takes it; false,
+// `value` untouched, when it gives no float or one `valid` refuses. An
+// unchanged text leaves the value as it is.
+template <typename Convert, typename Valid>
+bool TakeChanged(const std::string& typed, const std::string& shown, float& value, Convert convert, Valid valid) {
+  if (typed == shown) return true;
   double read = 0;
-  if (typed == shown || !ReadTypedNumber(typed, read)) return false;
+  if (!ReadTypedNumber(typed, read)) return false;
   const float converted = float(convert(read));
-  if (!std::isfinite(converted)) return false;
+  if (!std::isfinite(converted) || !valid(converted)) return false;
   value = converted;
   return true;
 }
+// What TakeChanged converts and checks where a field has nothing to add.
+constexpr auto kAsTyped = [](double value) { return value; };
+constexpr auto kAnyFloat = [](float) { return true; };
 bool TakeChanged(const std::string& typed, const std::string& shown, float& value) {
-  return TakeChanged(typed, shown, value, [](double v) { return v; });
+  return TakeChanged(typed, shown, value, kAsTyped, kAnyFloat);
+}
+
+// "Invalid entry !" for `field`; false.
+bool Refuse(LoudspeakerEditField field, LoudspeakerEditField* refused) {
+  ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
+  if (refused) *refused = field;
+  return false;
 }
 
 void ShowBands(LoudspeakerEdit& edit, const char* gainFormat) {
@@ -78,14 +90,18 @@ void TakeEditSpeakerType(LoudspeakerEdit& edit, std::string_view name, const Spe
   ShowBands(edit, "%3.1f");
 }
 
-EqualizerBands EditEqGains(LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed) {
-  EqualizerBands gains{};
+bool EditEqGains(LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed, EqualizerBands& gains,
+                 LoudspeakerEditField* refused) {
+  Loudspeaker copy = edit.speaker;
+  for (size_t b = 0; b < kBandCount; ++b)
+    if (!TakeChanged(typed.gains[b], edit.shown.gains[b], copy.eqGain[b]))
+      return Refuse({LoudspeakerEditField::kGain, int(b)}, refused);
+  edit.speaker = copy;
   for (size_t b = 0; b < kBandCount; ++b) {
-    TakeChanged(typed.gains[b], edit.shown.gains[b], edit.speaker.eqGain[b]);
     edit.shown.gains[b] = typed.gains[b];
     gains[b] = edit.speaker.eqGain[b];
   }
-  return gains;
+  return true;
 }
 
 bool TakeEditEqGains(LoudspeakerEdit& edit, const EqualizerBands& gains) {
@@ -97,7 +113,7 @@ bool TakeEditEqGains(LoudspeakerEdit& edit, const EqualizerBands& gains) {
 }
 
 int ApplyLoudspeakerEdit(const LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed, Loudspeaker& speaker,
-                         std::string& typeName) {
+                         std::string& typeName, LoudspeakerEditField* refused) {
   const LoudspeakerEditTexts& shown = edit.shown;
   const std::string name = typed.typeName != shown.typeName ? typed.typeName.substr(0, kTypeNameSize) : edit.typeName;
   if (name.empty()) {
@@ -108,22 +124,22 @@ int ApplyLoudspeakerEdit(const LoudspeakerEdit& edit, const LoudspeakerEditTexts
   Loudspeaker s = edit.speaker;
   if (typed.group != shown.group) s.group = typed.group.substr(0, kNameChars);
   if (typed.name != shown.name) s.name = typed.name.substr(0, kNameChars);
-  bool valid = true;
+  using Field = LoudspeakerEditField;
   for (size_t i = 0; i < 3; ++i)
-    if (TakeChanged(typed.position[i], shown.position[i], s.position[i], LengthFromUserUnit))
-      valid = valid && IsTypedCoordinate(s.position[i]);
+    if (!TakeChanged(typed.position[i], shown.position[i], s.position[i], LengthFromUserUnit,
+                     [](float metres) { return IsTypedCoordinate(metres); }))
+      return Refuse({Field::kPosition, int(i)}, refused);
   std::array<float*, 3> angles = {&s.horizontal, &s.vertical, &s.rotation};
+  const auto radians = [](double degrees) { return WrappedDegrees(degrees) * kRadiansPerDegree; };
   for (size_t i = 0; i < 3; ++i)
-    TakeChanged(typed.angles[i], shown.angles[i], *angles[i],
-                [](double degrees) { return WrappedDegrees(degrees) * kRadiansPerDegree; });
-  if (TakeChanged(typed.delay, shown.delay, s.delay)) valid = valid && IsTypedDelay(s.delay);
-  if (!valid) {
-    ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
-    return 0;
-  }
+    if (!TakeChanged(typed.angles[i], shown.angles[i], *angles[i], radians, kAnyFloat))
+      return Refuse({Field::kAngle, int(i)}, refused);
+  if (!TakeChanged(typed.delay, shown.delay, s.delay, kAsTyped, [](float ms) { return IsTypedDelay(ms); }))
+    return Refuse({Field::kDelay, 0}, refused);
+  for (size_t b = 0; b < kBandCount; ++b)
+    if (!TakeChanged(typed.gains[b], shown.gains[b], s.eqGain[b])) return Refuse({Field::kGain, int(b)}, refused);
   if (typed.on != shown.on) s.on = typed.on ? uint16_t(s.on | 1) : uint16_t(s.on & ~1u);
   if (typed.positive != shown.positive) s.polarity = typed.positive ? 1 : -1;
-  for (size_t b = 0; b < kBandCount; ++b) TakeChanged(typed.gains[b], shown.gains[b], s.eqGain[b]);
 
   speaker = s;
   typeName = name;

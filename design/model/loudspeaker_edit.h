@@ -9,9 +9,10 @@
 // byte for byte as it was (aim angles are not rounded to whole degrees, nor
 // gains to 0.1 dB). Numbers are shown and read with '.', whatever the
 // locale; a comma typed in any number field counts as a point. A number
-// field whose text is no number leaves its value as it was; a position
+// field whose text is no number (ReadTypedNumber, text_lines.h), a position
 // beyond kMaxTypedCoordinate (geometry.h) and a delay outside 0 ..
-// kMaxTypedDelay are refused with "Invalid entry !".
+// kMaxTypedDelay are refused with "Invalid entry !", and the helpers say
+// which field, for the dialog to select it; nothing is taken then.
 //
 // The fields: type name (at most 9 characters), group and name (10 each),
 // position x, y, z "%3.3f" in the user's unit (metres or feet), the
@@ -52,6 +53,15 @@ struct LoudspeakerEditTexts {
   std::string totalGain;  // shown only
 };
 
+// A number field of the dialog: a position (index 0 x, 1 y, 2 z), an angle
+// (0 horizontal, 1 vertical, 2 rotation), the delay, or a band's gain
+// (index the band); kNone for none.
+struct LoudspeakerEditField {
+  enum Kind { kNone, kPosition, kAngle, kDelay, kGain } kind = kNone;
+  int index = 0;
+  bool operator==(const LoudspeakerEditField&) const = default;
+};
+
 struct LoudspeakerEdit {
   Loudspeaker speaker;   // the working copy
   std::string typeName;  // the copy of the type name
@@ -74,19 +84,21 @@ LoudspeakerEdit OpenLoudspeakerEdit(const Loudspeaker& speaker, std::string_view
 // powers and sums again.
 void TakeEditSpeakerType(LoudspeakerEdit& edit, std::string_view name, const SpeakerType& header);
 
-// "EQ": the gains the equaliser opens on, the typed ones taken into the copy
-// first.
-EqualizerBands EditEqGains(LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed);
+// "EQ": the gains the equaliser opens on, into `gains`, the typed ones taken
+// into the copy first. False, nothing taken, after "Invalid entry !" when a
+// typed gain is no number; `refused` (when given) names it.
+bool EditEqGains(LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed, EqualizerBands& gains,
+                 LoudspeakerEditField* refused = nullptr);
 // The equaliser's OK: false, the copy unchanged, after the total-gain
 // message (AcceptEqGains); otherwise the copy takes the gains, its powers
 // are recomputed and the dialog shows gains ("%3.2f"), powers and sums again.
 bool TakeEditEqGains(LoudspeakerEdit& edit, const EqualizerBands& gains);
 
 // OK with the dialog's texts: 0 after "Speaker Type Missing !" when the type
-// name is empty, or after "Invalid entry !" for a position or delay refused
-// (the dialog stays, nothing changes); otherwise the changed
-// fields go into the copy, the copy is stored in `speaker` and its type name
-// in `typeName`, and 1. Powers are not recomputed here: the calling command
-// gives the loudspeaker its type first.
+// name is empty, or after "Invalid entry !" for the first number field
+// refused, which `refused` (when given) names (the dialog stays, nothing
+// changes); otherwise the changed fields go into the copy, the copy is
+// stored in `speaker` and its type name in `typeName`, and 1. Powers are not
+// recomputed here: the calling command gives the loudspeaker its type first.
 int ApplyLoudspeakerEdit(const LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed, Loudspeaker& speaker,
-                         std::string& typeName);
+                         std::string& typeName, LoudspeakerEditField* refused = nullptr);

@@ -1,5 +1,6 @@
 #include "design/shell/calculation_commands.h"
 
+#include <optional>
 #include <string>
 
 #include "design/acoustics/level_map.h"
@@ -148,6 +149,8 @@ void CmdCalculateRays() {
   if (!PrepareCalculateRays(gRaySearch, ProjectTables())) return;
   std::string order = kDefaultMaxOrderText;
   if (!InputLine(kMaxOrderPrompt, order, kMaxOrderTextLength + 1, 1)) return;
+  const std::optional<int> maxOrder = ParseMaxOrder(order);
+  if (!maxOrder) return;
   gDrawing.prompt = kRaysCommandPrompt;
   ShowStatusText(kTargetPointStatusText);
   WaitForPoint();
@@ -155,7 +158,7 @@ void CmdCalculateRays() {
     uint32_t paths = 0;
     {
       DrawingWindowAside aside;
-      paths = CalculateRays(gRaySearch, ProjectTables(), order, gInput.acceptedPoint);
+      paths = CalculateRays(gRaySearch, ProjectTables(), *maxOrder, gInput.acceptedPoint);
     }
     // The reflection windows show the paths, which may then be stored, and
     // leave the model afterwards.

@@ -14,6 +14,7 @@
 #include "framework/base/file_dialogs.h"
 #include "framework/base/framework_dialogs.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/text_lines.h"
 #include "framework/editor/edit_steps.h"
 
 namespace {
@@ -29,7 +30,7 @@ void MoveArray(const char* prompt, ArrayOperation operation) {
   std::string text = "0";
   if (!speakers.empty() && PickCommandPoint(kBasepointText, base) &&
       InputLine(kArrayAngleTitle, text, kAngleTextLength + 1, 1))
-    if (const std::optional<double> degrees = ReadSpeakerEntry(text)) operation(speakers, base, *degrees);
+    if (const std::optional<double> degrees = ReadTypedEntry(text)) operation(speakers, base, *degrees);
   ResetCommandState();
 }
 

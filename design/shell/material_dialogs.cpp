@@ -99,7 +99,6 @@ LParam SelectMaterialDialogProc(Window dialog, unsigned kind, WParam wParam, LPa
 constexpr int kBaseList = 101, kBaseName = 102, kBaseDescription = 103, kBaseFirstCoefficient = 104,
               kBaseCategory = 114;
 constexpr int kNewOrOk = 111, kEditOrCancel = 112, kQuitButton = 113;
-constexpr int kCoefficientCharacters = 5;
 constexpr size_t kNameBuffer = 22, kTextBuffer = 80;  // the record's fields with their NUL
 constexpr char kNewName[] = "New";
 
@@ -184,14 +183,13 @@ void StartEdit(Window dialog, DatabaseDialog& d) {
 // Reads the fields into `record`; false, after the message, when one is
 // refused.
 bool ReadBaseFields(Window dialog, AbsorberRecord& record) {
-  MessageOwnerScope owner(dialog);
   for (int band = 0; band < kAbsorberBandCount; ++band) {
-    if (!ReadAbsorptionText(GetDialogText(dialog, BaseCoefficient(band), kCoefficientCharacters + 1),
-                            kCoefficientCharacters, record.absorption[band])) {
-      ShowMessage(kInvalidAbsorptionMessage, nullptr, kMsgOk);
+    if (!ReadAbsorptionText(GetNumberFieldText(dialog, BaseCoefficient(band)), record.absorption[band])) {
+      RefuseDialogField(dialog, BaseCoefficient(band), kInvalidAbsorptionMessage);
       return false;
     }
   }
+  MessageOwnerScope owner(dialog);
   record.name = GetDialogText(dialog, kBaseName, kNameBuffer);
   if (record.name.empty()) {
     // A nameless record could never become a project material.

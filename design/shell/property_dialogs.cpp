@@ -43,8 +43,22 @@ bool IsNumberField(int id) {
   return std::find(std::begin(kNumberFields), std::end(kNumberFields), id) != std::end(kNumberFields);
 }
 
-// Fields are read whole; the templates limit what may be typed.
+// Text fields are read as far as the templates let them be typed; number
+// fields whole, to be taken or refused as a whole.
 std::string FieldText(Window dialog, int id) { return GetDialogText(dialog, id, kFieldBytes); }
+std::string NumberText(Window dialog, int id) { return GetNumberFieldText(dialog, id); }
+
+// The control of a number field of the edit.
+int ControlOf(const LoudspeakerEditField& field) {
+  switch (field.kind) {
+    case LoudspeakerEditField::kPosition: return kFirstPositionField + field.index;
+    case LoudspeakerEditField::kAngle: return kFirstAngleField + field.index;
+    case LoudspeakerEditField::kDelay: return kDelayField;
+    case LoudspeakerEditField::kGain: return kFirstGainField + field.index;
+    case LoudspeakerEditField::kNone: break;
+  }
+  return kTypeNameField;
+}
 
 void ShowBands(Window dialog, const LoudspeakerEditTexts& t) {
   for (int b = 0; b < kBandCount; ++b) {
@@ -78,13 +92,13 @@ LoudspeakerEditTexts TypedTexts(Window dialog) {
   t.group = FieldText(dialog, kGroupField);
   t.name = FieldText(dialog, kNameField);
   for (int i = 0; i < 3; ++i) {
-    t.position[size_t(i)] = FieldText(dialog, kFirstPositionField + i);
-    t.angles[size_t(i)] = FieldText(dialog, kFirstAngleField + i);
+    t.position[size_t(i)] = NumberText(dialog, kFirstPositionField + i);
+    t.angles[size_t(i)] = NumberText(dialog, kFirstAngleField + i);
   }
-  t.delay = FieldText(dialog, kDelayField);
+  t.delay = NumberText(dialog, kDelayField);
   t.on = platform::IsDialogButtonChecked(dialog, kOnButton);
   t.positive = platform::IsDialogButtonChecked(dialog, kPlusButton);
-  for (int b = 0; b < kBandCount; ++b) t.gains[size_t(b)] = FieldText(dialog, kFirstGainField + b);
+  for (int b = 0; b < kBandCount; ++b) t.gains[size_t(b)] = NumberText(dialog, kFirstGainField + b);
   return t;
 }
 
@@ -98,9 +112,33 @@ void ChooseSpeakerType(Window dialog, LoudspeakerEdit& edit) {
 }
 
 void EqualiseSpeaker(Window dialog, LoudspeakerEdit& edit) {
-  EqualizerBands gains = EditEqGains(edit, TypedTexts(dialog));
+  EqualizerBands gains{};
+  LoudspeakerEditField refused;
+  bool taken = false;
+  {
+    MessageOwnerScope owner(dialog);
+    taken = EditEqGains(edit, TypedTexts(dialog), gains, &refused);
+  }
+  if (!taken) {
+    SelectDialogField(dialog, ControlOf(refused));
+    return;
+  }
   if (ShowEqualizerDialog(gains, EqualizerMode::kEqualizer) && TakeEditEqGains(edit, gains))
     ShowBands(dialog, edit.shown);
+}
+
+// OK: the dialog ends with 1 when the edit takes the fields; otherwise it
+// stays, the field it refused selected.
+void AcceptSpeaker(Window dialog, SpeakerDialog& d) {
+  LoudspeakerEditField refused;
+  {
+    MessageOwnerScope owner(dialog);
+    if (ApplyLoudspeakerEdit(d.edit, TypedTexts(dialog), d.speaker, d.typeName, &refused)) {
+      platform::EndDialog(dialog, 1);
+      return;
+    }
+  }
+  SelectDialogField(dialog, ControlOf(refused));
 }
 
 LParam EditLoudspeakerDialogProc(Window dialog, unsigned kind, WParam wParam, LParam lParam) {
@@ -119,9 +157,7 @@ LParam EditLoudspeakerDialogProc(Window dialog, unsigned kind, WParam wParam, LP
   switch (id) {
     case kSpeakerTypeButton: ChooseSpeakerType(dialog, d.edit); break;
     case kEqButton: EqualiseSpeaker(dialog, d.edit); break;
-    case kOkButton:
-      if (ApplyLoudspeakerEdit(d.edit, TypedTexts(dialog), d.speaker, d.typeName)) platform::EndDialog(dialog, 1);
-      break;
+    case kOkButton: AcceptSpeaker(dialog, d); break;
     case kCancelButton: platform::EndDialog(dialog, 0); break;
     default: break;
   }

@@ -8,7 +8,7 @@
 // dialog" and counts as cancelled.
 //
 // Every number field of the edit dialog takes a typed ',' as '.' while the
-// user types.
+// user types, and is read whole.
 #pragma once
 
 #include <array>
@@ -31,12 +31,13 @@ inline constexpr char kEqualizerDialog[] = "EQ_DLG";
 // "EQ" 124 (the equaliser on the gains), OK 121, Cancel 122.
 //
 // The dialog works on a copy: "Speaker Type" and "EQ" change only the copy.
-// OK with an empty type name shows "Speaker Type Missing !" and the dialog
-// stays; otherwise the fields the user changed go into `speaker` and
-// `typeName` and the result is 1. Cancel and the close box give 0 and leave
-// both as they were. OK does not recompute the powers: the calling command
-// gives the loudspeaker its type first (UseSpeakerType) and then
-// UpdateSpeakerBandPower.
+// OK with an empty type name shows "Speaker Type Missing !", and OK or "EQ"
+// with a number field it refuses "Invalid entry !" (loudspeaker_edit.h);
+// the dialog stays with that field selected. Otherwise OK takes the fields
+// the user changed into `speaker` and `typeName` and the result is 1. Cancel
+// and the close box give 0 and leave both as they were. OK does not
+// recompute the powers: the calling command gives the loudspeaker its type
+// first (UseSpeakerType) and then UpdateSpeakerBandPower.
 int ShowEditLoudspeakerDialog(Loudspeaker& speaker, std::string& typeName, const SpeakerType* type);
 
 // What each of the eight fields (bands, master) shows beyond its value.

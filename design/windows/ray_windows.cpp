@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,11 +314,13 @@ void ScrollPaths(unsigned code, int thumb) {
 void StoreProfileOfPaths() {
   if (!SaveFileDialog(kProfileSaveFilter, "*.KAP")) return;
   const std::string path = GetDialogDirectory() + GetDialogFileName();
-  std::string angle;
-  InputLine(kListenAnglePrompt, angle, kProfileDescriptionLength + 1, 0);
+  std::string angleText;
+  InputLine(kListenAnglePrompt, angleText, kProfileDescriptionLength + 1, 1);
+  const std::optional<float> angle = ParseListenAngle(angleText);
+  if (!angle) return;
   std::string description;
   InputLine(kProfileDescriptionPrompt, description, kProfileDescriptionLength + 1, 0);
-  StoreAudioProfile(path, Model(), Results(), description, angle);
+  StoreAudioProfile(path, Model(), Results(), description, *angle);
 }
 
 // "RTA": the paths of `context` through the real-time playback.

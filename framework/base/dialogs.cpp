@@ -1,9 +1,9 @@
 #include "framework/base/dialogs.h"
 
 #include "framework/base/framework_windows.h"
-#include "framework/core/geometry.h"
 #include "framework/core/services.h"
 #include "framework/core/text_encoding.h"
+#include "framework/core/text_lines.h"
 
 void ShowDialogError() { ShowMessage("Unable to display dialog", "System Error", kMsgIconStop | kMsgSystemModal); }
 
@@ -31,6 +31,27 @@ std::string GetDialogText(platform::Window dialog, int id, std::size_t maxCount)
   return text;
 }
 
+std::string GetNumberFieldText(platform::Window dialog, int id) {
+  return Utf8ToCp1252(platform::GetDialogItemText(dialog, id));
+}
+
+bool ReadNumberField(platform::Window dialog, int id, double& value) {
+  return ReadTypedNumber(GetNumberFieldText(dialog, id), value);
+}
+
+void RefuseDialogField(platform::Window dialog, int id, const char* message) {
+  {
+    MessageOwnerScope owner(dialog);
+    ShowMessage(message, nullptr, kMsgOk);
+  }
+  SelectDialogField(dialog, id);
+}
+
+void SelectDialogField(platform::Window dialog, int id) {
+  platform::SetFocus(platform::GetDialogItem(dialog, id));
+  platform::SetEditSelection(dialog, id, 0, -1);
+}
+
 int AddDialogListText(platform::Window dialog, int id, const char* text) {
   return platform::AddListItem(dialog, id, Cp1252ToUtf8(text ? text : ""));
 }
@@ -45,7 +66,7 @@ std::string GetDialogListText(platform::Window dialog, int id, int index) {
 
 void FixDecimalComma(platform::Window dialog, int id) {
   if (!platform::IsEditModified(dialog, id)) return;
-  std::string text = GetDialogText(dialog, id, 257);
+  std::string text = GetNumberFieldText(dialog, id);
   if (!FixDecimalCommaText(text)) return;
   SetDialogText(dialog, id, text.c_str());
   platform::SetEditModified(dialog, id, false);

@@ -24,9 +24,23 @@ platform::Window OpenModelessDialog(const char* name, platform::Window owner, pl
                                     platform::LParam param = 0);
 
 // Control texts in code page 1252. GetDialogText gives at most
-// `maxCount` - 1 characters, as a buffer of `maxCount` bytes would hold.
+// `maxCount` - 1 characters, as a buffer of `maxCount` bytes would hold:
+// for the text fields, which keep no more.
 void SetDialogText(platform::Window dialog, int id, const char* text);
 std::string GetDialogText(platform::Window dialog, int id, std::size_t maxCount);
+// The whole text of a number field, never cut to a length, so that
+// ReadTypedNumber or ReadTypedInteger (text_lines.h) takes it or refuses it
+// as a whole.
+std::string GetNumberFieldText(platform::Window dialog, int id);
+// ReadTypedNumber on the whole text of field `id`.
+bool ReadNumberField(platform::Window dialog, int id, double& value);
+
+// A dialog that refuses what field `id` holds says `message` (no caption,
+// OK, owned by the dialog) and stays open; afterwards the field has the
+// keyboard focus with its whole text selected (SelectDialogField), so that
+// the user types the value again over it.
+void RefuseDialogField(platform::Window dialog, int id, const char* message);
+void SelectDialogField(platform::Window dialog, int id);
 int AddDialogListText(platform::Window dialog, int id, const char* text);
 int InsertDialogListText(platform::Window dialog, int id, int index, const char* text);
 std::string GetDialogListText(platform::Window dialog, int id, int index);

@@ -26,8 +26,6 @@ using platform::LParam;
 using platform::Window;
 using platform::WParam;
 
-constexpr std::size_t kCoordinateChars = 14;  // read from each point field
-constexpr std::size_t kTextNumberChars = 20;  // read from the text dialog's numbers
 constexpr int kLayerChoices = 12;
 constexpr int kFirstLayerField = 104, kFirstLayerRadio = 117;
 constexpr int kMeasureButton = 107, kZoomAllButton = 109, kHeaderButton = 130;
@@ -104,26 +102,30 @@ void SetNumber(Window dialog, int id, const char* format, double value) {
   SetDialogText(dialog, id, text);
 }
 
-// The number in a number field as the dialogs read it: at most `chars`
-// characters, parsed into a 32-bit float. False when it holds none.
-bool ReadFloatField(Window dialog, int id, std::size_t chars, double& value) {
+// The number typed into field `id`, read whole and kept as a 32-bit float
+// as the point and text dialogs store it; false after "Invalid entry !",
+// the field selected, when it holds none.
+bool TakeFloatField(Window dialog, int id, double& value) {
   double read = 0;
-  if (!ReadTypedNumber(GetDialogText(dialog, id, chars + 1), read)) return false;
+  if (!ReadNumberField(dialog, id, read)) {
+    RefuseDialogField(dialog, id, kInvalidEntryMessage);
+    return false;
+  }
   value = float(read);
   return true;
 }
 
-// The same for a field that shows a value: false also when it holds the
-// text the form showed, so that the value keeps what rounding hid.
-bool ReadChangedFloatField(const Form& form, Window dialog, int id, std::size_t chars, double& value) {
-  return form.Changed(dialog, id) && ReadFloatField(dialog, id, chars, value);
+// The same for a field that shows a value: a field that still holds the
+// text the form showed keeps `value` as it is, so that the value keeps what
+// rounding hid.
+bool TakeChangedFloatField(const Form& form, Window dialog, int id, double& value) {
+  return !form.Changed(dialog, id) || TakeFloatField(dialog, id, value);
 }
 
 // A measure field: a whole number above 0, or 0.
 int MeasureOf(Window dialog, int id) {
-  bool ok = false;
-  const long value = platform::GetDialogItemInt(dialog, id, &ok, false);
-  return ok && value > 0 && value <= INT32_MAX ? int(value) : 0;
+  int value = 0;
+  return ReadTypedInteger(GetNumberFieldText(dialog, id), value) && value > 0 ? value : 0;
 }
 
 }  // namespace
@@ -138,13 +140,13 @@ int InputLine(const char* title, std::string& buffer, std::size_t maxLength, int
     SetDialogText(dialog, 105, buffer.c_str());
   };
   form.accept = [&](Window dialog) {
-    buffer = GetDialogText(dialog, 105, maxLength);
+    buffer = fixComma ? GetNumberFieldText(dialog, 105) : GetDialogText(dialog, 105, maxLength);
     return 1;
   };
   return RunForm("DIALOG_3", MainWindow.window, form);
 }
 
-int PointAbsoluteDialog(double& x, double& y, double& z, const char* title) {
+int PointAbsoluteDialog(double& x, double& y, double& z, const char* title, const RefusedPointField& refused) {
   double* values[3] = {&x, &y, &z};
   Form form;
   form.ok = 102;
@@ -155,16 +157,24 @@ int PointAbsoluteDialog(double& x, double& y, double& z, const char* title) {
     for (int i = 0; i < 3; ++i) SetNumber(dialog, 104 + i, gUnitFlag ? "%0.2f" : "%0.3f", LengthInUserUnit(*values[i]));
   };
   form.accept = [&](Window dialog) {
+    double typed[3] = {x, y, z};
     for (int i = 0; i < 3; ++i) {
       double value = 0;
-      if (ReadChangedFloatField(form, dialog, 104 + i, kCoordinateChars, value)) *values[i] = LengthFromUserUnit(value);
+      if (!form.Changed(dialog, 104 + i)) continue;
+      if (!TakeFloatField(dialog, 104 + i, value)) return kStayOpen;
+      typed[i] = LengthFromUserUnit(value);
     }
+    if (const int field = refused ? refused(typed[0], typed[1], typed[2]) : -1; field >= 0) {
+      RefuseDialogField(dialog, 104 + field, kInvalidEntryMessage);
+      return kStayOpen;
+    }
+    x = typed[0], y = typed[1], z = typed[2];
     return 1;
   };
   return RunForm("DIALOG_1", MainWindow.window, form);
 }
 
-int PointPolarDialog(double& distance, double& angle) {
+int PointPolarDialog(double& distance, double& angle, const PolarPointCheck& takes) {
   Form form;
   form.ok = 103;
   form.cancel = 104;
@@ -174,9 +184,16 @@ int PointPolarDialog(double& distance, double& angle) {
     SetDialogText(dialog, 102, "0");
   };
   form.accept = [&](Window dialog) {
-    double typed = 0;
-    if (ReadFloatField(dialog, 101, kCoordinateChars, typed)) distance = LengthFromUserUnit(std::fabs(typed));
-    if (ReadFloatField(dialog, 102, kCoordinateChars, typed)) angle = WrappedDegrees(typed) * kPi / 180;
+    double typedDistance = 0, typedAngle = 0;
+    if (!TakeFloatField(dialog, 101, typedDistance) || !TakeFloatField(dialog, 102, typedAngle)) return kStayOpen;
+    typedDistance = LengthFromUserUnit(std::fabs(typedDistance));
+    typedAngle = WrappedDegrees(typedAngle) * kPi / 180;
+    if (takes && !takes(typedDistance, typedAngle)) {
+      RefuseDialogField(dialog, 101, kInvalidEntryMessage);
+      return kStayOpen;
+    }
+    distance = typedDistance;
+    angle = typedAngle;
     return 1;
   };
   return RunForm("DIALOG_2", ActiveOrMainWindow(), form);
@@ -193,9 +210,11 @@ int TextDialog(float& size, float& angle, std::string& text, std::size_t maxLeng
     SetDialogText(dialog, 106, text.c_str());
   };
   form.accept = [&](Window dialog) {
-    double typed = 0;
-    if (ReadChangedFloatField(form, dialog, 104, kTextNumberChars, typed)) size = float(LengthFromUserUnit(typed));
-    if (ReadChangedFloatField(form, dialog, 105, kTextNumberChars, typed)) angle = float(typed);
+    double typedSize = LengthInUserUnit(size), typedAngle = angle;
+    if (!TakeChangedFloatField(form, dialog, 104, typedSize) || !TakeChangedFloatField(form, dialog, 105, typedAngle))
+      return kStayOpen;
+    if (form.Changed(dialog, 104)) size = float(LengthFromUserUnit(typedSize));
+    angle = float(typedAngle);
     text = GetDialogText(dialog, 106, maxLength);
     return text.empty() ? 0 : 1;
   };
@@ -272,7 +291,7 @@ int PlotParametersDialog(int& metres, int& millimetres, int& mode) {
     if (gPlotParameters.button != kMeasureButton) return 1;
     const int typedMetres = MeasureOf(dialog, 105), typedMillimetres = MeasureOf(dialog, 106);
     if (!typedMetres || !typedMillimetres) {
-      ShowMessage(kInvalidMeasureMessage, nullptr, kMsgOk);
+      RefuseDialogField(dialog, typedMillimetres ? 105 : 106, kInvalidMeasureMessage);
       return kStayOpen;
     }
     gPlotParameters.metres = typedMetres;

@@ -17,11 +17,15 @@
 // 110, Cancel 111).
 //
 // Lengths are metres in the program and shown and typed in feet while the
-// unit flag says so. Number fields turn a typed ',' into '.'; a field that
-// holds no number leaves its value as it was.
+// unit flag says so. Number fields turn a typed ',' into '.' and are read
+// whole (ReadTypedNumber, text_lines.h). OK on a field that holds no number,
+// or on a value the caller refuses, says "Invalid entry !" and the dialog
+// stays open with that field selected (RefuseDialogField, dialogs.h); no
+// field keeps an old value the user typed over.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/types.h"
@@ -29,17 +33,26 @@
 // One-line input: the dialog's caption is `title` and its field holds
 // `buffer`; OK replaces the buffer by at most `maxLength` - 1 characters of
 // the field and returns 1, Cancel or the close box return 0 and leave it.
-// With `fixComma` the field is a number field.
+// With `fixComma` the field is a number field: OK hands back its whole
+// text, for the caller to read with ReadTypedNumber and to refuse with its
+// own message when it is none.
 int InputLine(const char* title, std::string& buffer, std::size_t maxLength, int fixComma);
 
+// Which field of a typed point (0 x, 1 y, 2 z, in metres) the caller
+// refuses, or -1 when it takes the point.
+using RefusedPointField = std::function<int(double x, double y, double z)>;
 // A point in metres, shown with "%0.3f" (feet: "%0.2f") under `title`. 1 on
 // OK with x, y and z as typed, else 0. A field left as shown keeps its value
-// (a value shown rounded does not move).
-int PointAbsoluteDialog(double& x, double& y, double& z, const char* title);
+// (a value shown rounded does not move). When `refused` names a field of
+// the typed point, that field is refused as one without a number is.
+int PointAbsoluteDialog(double& x, double& y, double& z, const char* title, const RefusedPointField& refused = {});
+// Whether the caller takes a polar entry (metres, radians).
+using PolarPointCheck = std::function<bool(double distance, double angle)>;
 // A distance (its absolute value, metres) and an angle (typed in degrees,
 // brought into -180 .. 180, given in radians); both fields start at "0".
-// Owned by the active window (the others here by the main window).
-int PointPolarDialog(double& distance, double& angle);
+// An entry `takes` refuses is refused at the distance field. Owned by the
+// active window (the others here by the main window).
+int PointPolarDialog(double& distance, double& angle, const PolarPointCheck& takes = {});
 // The size (metres) and angle of a text, shown with "%3.2f", and the text of
 // at most `maxLength` - 1 characters. 1 only on OK with a text that is not
 // empty. A number left as shown keeps its value.
@@ -58,8 +71,8 @@ inline constexpr char kInvalidMeasureMessage[] = "Invalid Measure !";
 // The print dialog (landscape preset when the printer is wider than high),
 // then the plot parameters: the page in millimetres, the measure (whole
 // millimetres on paper for whole metres of model, both above 0, else
-// "Invalid Measure !" and the dialog stays), the mode, and "Header..." for
-// the title block texts. The measure and mode are remembered while the
-// program runs (at first 1 mm = 1 m, measure). 1 on OK with the outputs
-// set; 0 when either dialog is cancelled.
+// "Invalid Measure !" and the dialog stays with the field selected), the
+// mode, and "Header..." for the title block texts. The measure and mode are
+// remembered while the program runs (at first 1 mm = 1 m, measure). 1 on OK
+// with the outputs set; 0 when either dialog is cancelled.
 int PlotParametersDialog(int& metres, int& millimetres, int& mode);

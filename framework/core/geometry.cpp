@@ -26,17 +26,6 @@ int IntersectSegments(double x1, double y1, double x2, double y2, double x3, dou
   return within(x, x1, x2) && within(y, y1, y2) && within(x, x3, x4) && within(y, y3, y4) ? 1 : 0;
 }
 
-bool FixDecimalCommaText(std::string& text) {
-  bool replaced = false;
-  for (char& c : text) {
-    if (c == ',') {
-      c = '.';
-      replaced = true;
-    }
-  }
-  return replaced;
-}
-
 std::string FormatNumber(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);

@@ -1,7 +1,6 @@
 // Small pure helpers the editors, dialogs and calculations share: 2D segment
-// intersection, the decimal-comma repair of number fields, the reach of a
-// typed coordinate, and unit conversions. The hit tests on screen pixels are
-// in framework/base/hit_test.h.
+// intersection, the reach of a typed coordinate, and unit conversions. The
+// hit tests on screen pixels are in framework/base/hit_test.h.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +12,6 @@
 // segments' bounding boxes (bounds inclusive), else 0.
 int IntersectSegments(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double& x,
                       double& y);
-
-// Replaces every ',' by '.'; true when anything was replaced. Number fields
-// run their text through it before parsing.
-bool FixDecimalCommaText(std::string& text);
 
 // `value` in the printf `format` (one floating-point conversion), with '.'
 // as the decimal point.

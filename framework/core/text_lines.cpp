@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "framework/core/byte_codec.h"
+#include "framework/core/geometry.h"
+#include "framework/core/services.h"
 #include "framework/core/text_encoding.h"
 
 namespace {
@@ -102,14 +104,32 @@ bool ParseNumbers(std::string_view line, std::vector<float>& numbers) {
   return true;
 }
 
+bool FixDecimalCommaText(std::string& text) {
+  bool replaced = false;
+  for (char& c : text) {
+    if (c == ',') {
+      c = '.';
+      replaced = true;
+    }
+  }
+  return replaced;
+}
+
 bool ReadTypedNumber(std::string_view text, double& value) {
   std::string typed(TrimBlanks(text));
-  std::replace(typed.begin(), typed.end(), ',', '.');
+  FixDecimalCommaText(typed);
   size_t pos = 0;
   double read = 0;
   if (ScanNumber(typed, pos, read) != NumberScan::kNumber || pos != typed.size()) return false;
   value = read + 0.0;  // -0 becomes 0
   return true;
+}
+
+std::optional<double> ReadTypedEntry(std::string_view text) {
+  double value = 0;
+  if (ReadTypedNumber(text, value)) return value;
+  ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
+  return std::nullopt;
 }
 
 bool ReadTypedInteger(std::string_view text, int& value) {

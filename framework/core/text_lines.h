@@ -59,12 +59,22 @@ NumberScan ReadNumber(std::string_view text, float& value);
 // them is refused.
 bool ParseNumbers(std::string_view line, std::vector<float>& numbers);
 
+// The decimal comma of typed numbers: every ',' becomes '.'; true when
+// anything was replaced. ReadTypedNumber reads a ',' so, and number fields
+// show it so while the user types.
+bool FixDecimalCommaText(std::string& text);
+
 // A number a user typed into a field or a prompt line, by the one rule of
 // every prompt and dialog: the whole text, blanks at either end aside, is
 // one number as above, a ',' counting as the point. So "nan", "inf",
 // "1e999", "0x10", "1.5x" and an empty text are none. A typed -0 is 0.
-// False, with `value` untouched, for anything else.
+// False, with `value` untouched, for anything else. Callers hand it the
+// whole text typed, never a part cut to a length, so that a text is taken
+// or refused as a whole.
 bool ReadTypedNumber(std::string_view text, double& value);
+// ReadTypedNumber on a prompt's text: the number, or none after "Invalid
+// entry !" when the text is none.
+std::optional<double> ReadTypedEntry(std::string_view text);
 // A whole number typed so ("12", " -3", "+7"), within int; false for "1.5",
 // "1e2" and anything else.
 bool ReadTypedInteger(std::string_view text, int& value);

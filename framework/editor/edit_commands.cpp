@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,10 +278,10 @@ void CmdTurn() {
   SetCommandPrompt("TURN >");
   Vec3d pivot;
   std::string text = "0";
-  if (SelectObjects() > 0 && PickPivot(pivot) && InputLine("Angle [deg] : ", text, kAngleLength, 1)) {
-    double degrees = 0;  // text that is no number turns nothing
-    ReadTypedNumber(text, degrees);
-    const std::array<double, 9> m = TurnMatrix(degrees * kPi / 180);
+  std::optional<double> degrees;
+  if (SelectObjects() > 0 && PickPivot(pivot) && InputLine("Angle [deg] : ", text, kAngleLength, 1) &&
+      (degrees = ReadTypedEntry(text))) {
+    const std::array<double, 9> m = TurnMatrix(*degrees * kPi / 180);
     TransformSelection([&](Vec3d v) {
       const Vec3d d = v - pivot;
       return pivot + Vec3d{m[0] * d.x + m[1] * d.y + m[2] * d.z, m[3] * d.x + m[4] * d.y + m[5] * d.z,
@@ -299,25 +300,31 @@ void CmdScale() {
     const uint32_t unit = gUnitFlag;
     gUnitFlag = 0;
     double f[3] = {1, 1, 1};
-    const int ok = PointAbsoluteDialog(f[0], f[1], f[2], "Factors X,Y,Z :");
-    gUnitFlag = unit;
-    const auto scaled = [&](Vec3d v) {
-      return Vec3d{base.x + (v.x - base.x) * f[0], base.y + (v.y - base.y) * f[1], base.z + (v.z - base.z) * f[2]};
+    const auto scaledBy = [&base](Vec3d v, const double(&factors)[3]) {
+      return Vec3d{base.x + (v.x - base.x) * factors[0], base.y + (v.y - base.y) * factors[1],
+                   base.z + (v.z - base.z) * factors[2]};
     };
-    bool reachable = true;
-    ForSelected([&](const GraphicObject* o) {
-      for (uint32_t i = 0; i < o->vertexCount; ++i) {
-        const Vec3d v = scaled(ToVec3d(o->vertices[i]));
-        reachable = reachable && IsTypedCoordinate(v.x) && IsTypedCoordinate(v.y) && IsTypedCoordinate(v.z);
-      }
-    });
-    const bool flattens = f[0] == 0 || f[1] == 0 || f[2] == 0;  // the faces into lines
-    if (ok && (flattens || !reachable)) {
-      ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
-    } else if (ok) {
+    // A factor 0 flattens the faces into lines; one that carries a vertex
+    // beyond the reach of a typed coordinate is refused as such a point is.
+    const auto refused = [&](double x, double y, double z) {
+      const double factors[3] = {x, y, z};
+      for (int axis = 0; axis < 3; ++axis)
+        if (factors[axis] == 0) return axis;
+      int far = -1;
+      ForSelected([&](const GraphicObject* o) {
+        for (uint32_t i = 0; i < o->vertexCount && far < 0; ++i) {
+          const Vec3d v = scaledBy(ToVec3d(o->vertices[i]), factors);
+          far = !IsTypedCoordinate(v.x) ? 0 : !IsTypedCoordinate(v.y) ? 1 : !IsTypedCoordinate(v.z) ? 2 : -1;
+        }
+      });
+      return far;
+    };
+    const int ok = PointAbsoluteDialog(f[0], f[1], f[2], "Factors X,Y,Z :", refused);
+    gUnitFlag = unit;
+    if (ok) {
       const bool mirrored = f[0] * f[1] * f[2] < 0;
       if (mirrored) ForSelected(ReverseFaces);
-      TransformSelection(scaled);
+      TransformSelection([&](Vec3d v) { return scaledBy(v, f); });
       MarkDrawingModified();
     }
   }

@@ -53,11 +53,13 @@ void CmdCopy();
 void CmdMirror();
 // "TURN >": by an angle typed in degrees ("Angle [deg] : ") about the axis
 // through a picked point perpendicular to the view, counter-clockwise as
-// seen; text that is no number, and the perspective view, turn nothing.
+// seen; text that is no number is refused with "Invalid entry !", and the
+// perspective view turns nothing.
 void CmdTurn();
 // "SCALE > ": by three factors ("Factors X,Y,Z :", never converted to feet)
 // about a picked point. A zero factor, and factors that would carry a vertex
-// beyond kMaxTypedCoordinate, are refused with "Invalid entry !"; a negative
+// beyond kMaxTypedCoordinate, are refused with "Invalid entry !", the dialog
+// staying open with the factor selected; a negative
 // product of the factors turns the faces round, as MIRROR does.
 void CmdScale();
 // "MOVE NODES >": picked nodes from a base point to an offset point, the

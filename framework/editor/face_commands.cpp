@@ -1,5 +1,6 @@
 #include "framework/editor/face_commands.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,12 +110,12 @@ void CmdRotate() {
     RotateSweep sweep;
     sweep.pivot = Picked();
     std::string angleText = "360";
-    if (!gInput.cancel && !gInput.done && InputLine(kAngleTitle, angleText, kInputLength, 1)) {
-      double angle = 0;
-      ReadTypedNumber(angleText, angle);
-      std::string segmentText = FormatNumber("%3.0f", std::abs(angle / 10));
+    std::optional<double> angle;
+    if (!gInput.cancel && !gInput.done && InputLine(kAngleTitle, angleText, kInputLength, 1) &&
+        (angle = ReadTypedEntry(angleText))) {
+      std::string segmentText = FormatNumber("%3.0f", std::abs(*angle / 10));
       if (InputLine(kSegmentsTitle, segmentText, kInputLength, 1)) {
-        if (!ReadRotateSweep(angleText, segmentText, gDrawing.circleResolution, sweep)) {
+        if (!ReadRotateSweep(angleText, segmentText, sweep)) {
           Tell(kInvalidEntryMessage);
         } else if (ViewPlane() >= 0) {
           sweep.plane = ViewPlane();

@@ -126,15 +126,18 @@ void SnapToNode(int x, int y) {
 
 void DrawBaseLine(platform::Point to) { DrawXorLine(gInput.baseLineStart.x, gInput.baseLineStart.y, to.x, to.y); }
 
-// The typed point becomes the cursor point and counts as a click there;
-// one beyond the reach of a typed coordinate is refused.
-void TakeTypedPoint(double x, double y, double z) {
-  if (!IsTypedCoordinate(x) || !IsTypedCoordinate(y) || !IsTypedCoordinate(z)) {
-    ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk);
-    return;
-  }
-  gInput.cursorPoint = {float(x), float(y), float(z)};
+// The first axis (0 x, 1 y, 2 z) of a point beyond the reach of a typed
+// coordinate, -1 when it lies within.
+int AxisOutOfReach(double x, double y, double z) {
+  return !IsTypedCoordinate(x) ? 0 : !IsTypedCoordinate(y) ? 1 : !IsTypedCoordinate(z) ? 2 : -1;
+}
+
+// The typed point becomes the cursor point, read out on all three axes by
+// the view panel, and counts as a click there.
+void TakeTypedPoint(const ObjectVertex& point) {
+  gInput.cursorPoint = point;
   PlaceCursorPixel();
+  ShowAllViewPanelCoordinates();
   SetCursorTracking(1);
   ShowCrosshair(1);
   gInput.pickFlag = true;
@@ -150,23 +153,39 @@ ObjectVertex PolarOffset(double distance, double angle) {
   }
 }
 
+// A point typed with "A" (absolute), "R" (relative to the last point) or
+// "P" (polar from the last point). The dialogs refuse a point beyond the
+// reach of a typed coordinate as they refuse a field without a number.
 void TypePoint(unsigned key) {
   const ObjectVertex last = gInput.acceptedPoint;
+  const auto from = [&last](double dx, double dy, double dz) { return Vec3d{last.x + dx, last.y + dy, last.z + dz}; };
   ShowCrosshair(0);
+  Vec3d typed{};
+  bool taken = false;
   if (key == 'P') {
     double distance = 0, angle = 0;
-    if (PointPolarDialog(distance, angle)) {
-      const ObjectVertex d = PolarOffset(distance, angle);
-      TakeTypedPoint(last.x + d.x, last.y + d.y, last.z + d.z);
-    }
+    const auto pointOf = [&](double d, double a) {
+      const ObjectVertex offset = PolarOffset(d, a);
+      return from(offset.x, offset.y, offset.z);
+    };
+    const auto takes = [&](double d, double a) {
+      const Vec3d p = pointOf(d, a);
+      return AxisOutOfReach(p.x, p.y, p.z) < 0;
+    };
+    taken = PointPolarDialog(distance, angle, takes) == 1;
+    if (taken) typed = pointOf(distance, angle);
   } else {
     const bool relative = key == 'R';
     double x = relative ? 0 : last.x, y = relative ? 0 : last.y, z = relative ? 0 : last.z;
-    if (PointAbsoluteDialog(x, y, z, relative ? "Point relative :" : "Point absolute :")) {
-      if (relative) TakeTypedPoint(last.x + x, last.y + y, last.z + z);
-      else TakeTypedPoint(x, y, z);
-    }
+    const auto pointOf = [&](double a, double b, double c) { return relative ? from(a, b, c) : Vec3d{a, b, c}; };
+    const auto refused = [&](double a, double b, double c) {
+      const Vec3d p = pointOf(a, b, c);
+      return AxisOutOfReach(p.x, p.y, p.z);
+    };
+    taken = PointAbsoluteDialog(x, y, z, relative ? "Point relative :" : "Point absolute :", refused) == 1;
+    if (taken) typed = pointOf(x, y, z);
   }
+  if (taken) TakeTypedPoint({float(typed.x), float(typed.y), float(typed.z)});
   ShowCrosshair(1);
 }
 

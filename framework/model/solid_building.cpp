@@ -223,11 +223,9 @@ SolidBuild ExtrudeSelectedObjects(ObjectList& list, Vec3d offset) {
   return SolidBuild::kDone;
 }
 
-bool ReadRotateSweep(const std::string& angleText, const std::string& segmentText, int circleResolution,
-                     RotateSweep& sweep) {
-  double angle = 0, segments = circleResolution;
-  if (!ReadTypedNumber(angleText, angle) || angle == 0) return false;
-  ReadTypedNumber(segmentText, segments);
+bool ReadRotateSweep(const std::string& angleText, const std::string& segmentText, RotateSweep& sweep) {
+  double angle = 0, segments = 0;
+  if (!ReadTypedNumber(angleText, angle) || angle == 0 || !ReadTypedNumber(segmentText, segments)) return false;
   if (segments < 1 || segments > 65535 || segments != std::floor(segments)) return false;
   sweep.angleDegrees = angle;
   sweep.segments = int(segments);

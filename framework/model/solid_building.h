@@ -64,10 +64,9 @@ struct RotateSweep {
 };
 // The angle and segment count typed for ROTATE into `sweep`: the angle a
 // number other than 0 (a full turn when the text is exactly "360"), the
-// segments a whole number of 1 or more, or `circleResolution` when their
-// field holds no number. False, `sweep` untouched, for anything else.
-bool ReadRotateSweep(const std::string& angleText, const std::string& segmentText, int circleResolution,
-                     RotateSweep& sweep);
+// segments a whole number of 1 or more. False, `sweep` untouched, for
+// anything else.
+bool ReadRotateSweep(const std::string& angleText, const std::string& segmentText, RotateSweep& sweep);
 
 // ROTATE: every selected object of `list` other than solids and texts, in
 // list order, is replaced by the surface of revolution it sweeps: its rings

@@ -2,18 +2,21 @@
 // LS Data"). "Search" picks a .SPK file into the working record (a horn and
 // its driver picked one after the other make one loudspeaker); the user may
 // correct the names and figures; OK takes a complete loudspeaker only, and
-// the record is then finished from its balloon files and appended.
+// the record is then finished from its balloon files and appended. A figure
+// that is no number is refused with "Invalid entry !" and selected, and the
+// dialog stays.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/base/dialogs.h"
 #include "framework/base/drawing_layer.h"
 #include "framework/base/file_dialogs.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/geometry.h"
 #include "framework/core/services.h"
 #include "framework/core/text_format.h"
-#include "framework/core/text_lines.h"
 #include "platform/dialog.h"
 #include "speakerbase/imports/acoustacadd_import.h"
 #include "speakerbase/record_operations.h"
@@ -33,7 +36,6 @@ constexpr int kBrandField = 100, kTypeField = 101, kCommentField = 600, kSearchB
 constexpr int kFirstCrossover = 300, kPowerRow = 400, kSensitivityRow = 500;
 constexpr int kOkButton = 700, kCancelButton = 701;
 constexpr int kCrossovers = 6;
-constexpr size_t kNumberChars = 16;
 
 struct AcoustaCaddDialog {
   AcoustaCaddImportState state;
@@ -62,9 +64,10 @@ void ShowRecord(Window dialog, const SpeakerType& r) {
   ShowFigures(dialog, r);
 }
 
-// What the user typed, into the record; a figure that is no number keeps
-// the record's.
-void ReadRecord(Window dialog, SpeakerType& r) {
+// What the user typed, into the record; false, the record as it was, after
+// a figure that is no number was refused.
+bool ReadRecord(Window dialog, SpeakerType& record) {
+  SpeakerType r = record;
   r.SetTypeName(GetDialogText(dialog, kTypeField, kTypeNameSize));
   r.SetBrand(GetDialogText(dialog, kBrandField, kTypeBrandSize));
   r.SetComment(GetDialogText(dialog, kCommentField, kTypeCommentSize));
@@ -73,13 +76,19 @@ void ReadRecord(Window dialog, SpeakerType& r) {
     if (platform::IsDialogButtonChecked(dialog, kFirstCrossover + i)) mask = uint16_t(mask | (1u << i));
   r.SetBandSelection(mask);
   for (int b = 0; b < kBandCount; ++b) {
-    double value = 0;
+    double sensitivity = 0, power = 0;
     FixDecimalComma(dialog, kSensitivityRow + b);
-    if (ReadTypedNumber(GetDialogText(dialog, kSensitivityRow + b, kNumberChars), value))
-      r.SetSensitivity(b, float(value));
-    if (ReadTypedNumber(GetDialogText(dialog, kPowerRow + b, kNumberChars), value))
-      r.SetRatedPower(b, float(std::trunc(value)));
+    for (const auto& [id, value] : {std::pair{kSensitivityRow + b, &sensitivity}, std::pair{kPowerRow + b, &power}}) {
+      if (!ReadNumberField(dialog, id, *value)) {
+        RefuseDialogField(dialog, id, kInvalidEntryMessage);
+        return false;
+      }
+    }
+    r.SetSensitivity(b, float(sensitivity));
+    r.SetRatedPower(b, float(std::trunc(power)));
   }
+  record = r;
+  return true;
 }
 
 void Search(Window dialog, AcoustaCaddDialog& d) {
@@ -106,10 +115,7 @@ LParam AcoustaCaddDialogProc(Window dialog, unsigned kind, WParam wParam, LParam
     std::vector<ImportMessage> messages;
     const bool complete = AcoustaCaddRecordComplete(d.record, messages);
     ShowMessages(messages);
-    if (complete) {
-      ReadRecord(dialog, d.record);
-      platform::EndDialog(dialog, 1);
-    }
+    if (complete && ReadRecord(dialog, d.record)) platform::EndDialog(dialog, 1);
   } else if (id == kCancelButton || id == platform::kIdCancel) {
     platform::EndDialog(dialog, 0);
   }

@@ -2,11 +2,13 @@
 // over the current record's head, after the access test. Only what the user
 // changed is taken back: a field left as shown keeps the record's value
 // exactly (the texts show rounded values), and OK without a change leaves
-// the record as it was.
+// the record as it was. A band field that OK refuses is selected, and the
+// dialog stays.
 #include <array>
 
 #include "framework/base/dialogs.h"
 #include "framework/base/drawing_layer.h"
+#include "framework/base/framework_windows.h"
 #include "framework/core/services.h"
 #include "platform/dialog.h"
 #include "speakerbase/record_operations.h"
@@ -68,7 +70,7 @@ SpeakerHeaderFields Read(Window dialog) {
   for (int i = 0; i < kCrossoverCount; ++i)
     f.crossovers[size_t(i)] = platform::IsDialogButtonChecked(dialog, kFirstCrossover + i);
   for (const Row& row : kRows)
-    for (int b = 0; b < kBandCount; ++b) (f.*row.texts)[size_t(b)] = GetDialogText(dialog, row.first + b, 16);
+    for (int b = 0; b < kBandCount; ++b) (f.*row.texts)[size_t(b)] = GetNumberFieldText(dialog, row.first + b);
   return f;
 }
 
@@ -80,20 +82,22 @@ bool SameFields(const SpeakerHeaderFields& a, const SpeakerHeaderFields& b) {
   return true;
 }
 
-// OK: the fields into the working copy; a band value whose text stayed as
-// shown keeps its exact value. False while the record is no complete
-// loudspeaker (the dialog stays open).
-bool Accept(HeaderDialog& d, const SpeakerHeaderFields& typed) {
+// OK: the fields into the working copy. False while the record is no
+// complete loudspeaker, or after a band field was refused and selected (the
+// dialog stays open).
+bool Accept(Window dialog, HeaderDialog& d, const SpeakerHeaderFields& typed) {
   if (SameFields(typed, d.shown)) return d.record.Composition() == kCompositionComplete;
-  const SpeakerType before = d.record;
-  if (!ApplySpeakerHeader(typed, d.record)) return false;
-  for (int b = 0; b < kBandCount; ++b) {
-    const size_t band = size_t(b);
-    if (typed.power[band] == d.shown.power[band]) d.record.SetRatedPower(b, before.RatedPower(b));
-    if (typed.sensitivity[band] == d.shown.sensitivity[band]) d.record.SetSensitivity(b, before.Sensitivity(b));
-    if (typed.impedance[band] == d.shown.impedance[band]) d.record.SetImpedance(b, before.Impedance(b));
-    if (typed.efficiency[band] == d.shown.efficiency[band]) d.record.SetEfficiency(b, before.Efficiency(b));
+  HeaderBandField refused;
+  HeaderApply applied = HeaderApply::kIncomplete;
+  {
+    MessageOwnerScope owner(dialog);
+    applied = ApplySpeakerHeader(d.shown, typed, d.record, &refused);
   }
+  if (applied == HeaderApply::kRefused) {
+    for (const Row& row : kRows)
+      if (row.texts == refused.row) SelectDialogField(dialog, row.first + refused.band);
+  }
+  if (applied != HeaderApply::kStored) return false;
   d.changed = true;
   return true;
 }
@@ -131,7 +135,7 @@ LParam HeaderDialogProc(Window dialog, unsigned kind, WParam wParam, LParam lPar
       FixDecimalComma(dialog, kPowerRow + b);
       FixDecimalComma(dialog, kSensitivityRow + b);
     }
-    if (Accept(d, Read(dialog))) platform::EndDialog(dialog, 1);
+    if (Accept(dialog, d, Read(dialog))) platform::EndDialog(dialog, 1);
   } else if (id == kCancelButton || id == platform::kIdCancel) {
     platform::EndDialog(dialog, 0);
   } else {

@@ -76,6 +76,8 @@ TEST_F(MaterialPanelTest, CoefficientsAreTheirFieldsFirstFourCharactersWithin0To
       EXPECT_FALSE(messages.messages()[0].hasCaption);
       EXPECT_EQ(gAbsorberEditor.mode, PanelMode::kEdit) << c.typed;
       EXPECT_EQ(panel.Text(kPanelFirstCoefficient + 6), c.typed) << "the typed text stays to be mended";
+      EXPECT_TRUE(panel.HasFocus(kPanelFirstCoefficient + 6)) << c.typed;
+      EXPECT_EQ(panel.SelectedText(kPanelFirstCoefficient + 6), c.typed);
       EXPECT_FALSE(gAbsorberEditor.modified) << c.typed;
     }
     gAbsorberEditor.modified = false;

@@ -4,6 +4,8 @@
 //
 //   korvane_e2e_check project <FILE.KPR>
 //     loudspeaker <name> <x> <y> <z>      each placed loudspeaker, in m
+//     line <x1> <y1> <z1> <x2> <y2> <z2>  each object of two points (a line
+//                                         drawn with two points), in m
 //     result none | result <points> points
 //     result is the model's calculation   (or: result differs ...), when one
 //                                         is held: the level and time map
@@ -63,9 +65,13 @@ int CheckProject(const char* path) {
   if (ReadProjectFile(path) != 1) return 1;
   for (GraphicObject* object = gObjects.model.first; object; object = object->next) {
     Loudspeaker speaker;
-    if (IsLoudspeakerObject(object) && ReadLoudspeaker(object, speaker))
+    if (IsLoudspeakerObject(object) && ReadLoudspeaker(object, speaker)) {
       std::printf("loudspeaker %s %.3f %.3f %.3f\n", speaker.name.c_str(), speaker.position[0], speaker.position[1],
                   speaker.position[2]);
+    } else if (object->vertexCount == 2) {
+      const ObjectVertex &a = object->vertices[0], &b = object->vertices[1];
+      std::printf("line %.3f %.3f %.3f %.3f %.3f %.3f\n", a.x, a.y, a.z, b.x, b.y, b.z);
+    }
   }
   if (!gLevelMap.resultPresent) {
     std::printf("result none\n");

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "framework/core/geometry.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -40,33 +44,28 @@ TEST(SpeakerHeaderFieldsTest, FormatsTheRecordAsTheDialogShowsIt) {
   EXPECT_EQ(f.efficiency[1], "6.3");
 }
 
-TEST(SpeakerHeaderFieldsTest, OkStoresWhatParsesAndKeepsTheRest) {
+TEST(SpeakerHeaderFieldsTest, OkStoresTheChangedFieldsAndKeepsTheRestExactly) {
   SpeakerType record = HeaderRecord();
-  SpeakerHeaderFields f = FormatSpeakerHeader(record);
+  record.SetRatedPower(3, 250.04f);  // shown "250.0"
+  const SpeakerHeaderFields shown = FormatSpeakerHeader(record);
+  SpeakerHeaderFields f = shown;
   f.brand = "A brand name longer than twenty";
   f.typeName = "LONGNAME12";
   f.crossovers = {false, true, false, false, false, false};
-  f.power[0] = "1200,5";     // a decimal comma
-  f.power[1] = "abc";        // does not parse: stays
-  f.power[2] = " 80.5xyz";   // text after the number: stays
-  f.sensitivity[3] = "nan";  // not finite: stays
+  f.power[0] = "1200,5";  // a decimal comma
+  f.sensitivity[3] = " 80.5 ";
   f.impedance[4] = "16";
-  f.impedance[5] = "99999";  // beyond the 16-bit word: stays
-  f.impedance[6] = "-4";     // no impedance is negative: stays
   f.efficiency[0] = "12.39";
   f.efficiency[1] = "1e9";  // clamped in the word
-  f.efficiency[2] = "";
-  ASSERT_TRUE(ApplySpeakerHeader(f, record));
+  MessageRecorder messages;
+  ASSERT_EQ(ApplySpeakerHeader(shown, f, record), HeaderApply::kStored);
   EXPECT_EQ(record.Brand(), "A brand name longer ");
   EXPECT_EQ(record.TypeName(), "LONGNAME");
   EXPECT_EQ(record.BandSelection(), 0x0002);
   EXPECT_EQ(record.RatedPower(0), 1200.5f);
-  EXPECT_EQ(record.RatedPower(1), 250.0f);
-  EXPECT_EQ(record.RatedPower(2), 250.0f);
-  EXPECT_EQ(record.Sensitivity(3), 102.0f);
+  EXPECT_EQ(record.RatedPower(3), 250.04f);  // left as shown
+  EXPECT_EQ(record.Sensitivity(3), 80.5f);
   EXPECT_EQ(record.Impedance(4), 16);
-  EXPECT_EQ(record.Impedance(5), 8);
-  EXPECT_EQ(record.Impedance(6), 8);
   EXPECT_EQ(record.Efficiency(0), 123);
   EXPECT_EQ(record.Efficiency(1), 32767);
   EXPECT_EQ(record.Efficiency(2), 77);
@@ -76,8 +75,46 @@ TEST(SpeakerHeaderFieldsTest, OkStoresWhatParsesAndKeepsTheRest) {
   SpeakerType driver = HeaderRecord();
   driver.SetComposition(2);
   const SpeakerType before = driver;
-  EXPECT_FALSE(ApplySpeakerHeader(f, driver));
+  EXPECT_EQ(ApplySpeakerHeader(shown, f, driver), HeaderApply::kIncomplete);
   EXPECT_EQ(driver.bytes, before.bytes);
+}
+
+// A band field typed over with what it cannot take is refused and named,
+// and nothing of the dialog is stored.
+TEST(SpeakerHeaderFieldsTest, AFieldThatCannotTakeItsTextIsRefusedAndNothingStored) {
+  using F = SpeakerHeaderFields;
+  struct Case {
+    BandTexts F::*row;
+    int band;
+    const char* typed;
+  } cases[] = {
+      {&F::power, 1, "abc"},
+      {&F::power, 2, " 80.5xyz"},
+      {&F::sensitivity, 3, "nan"},
+      {&F::sensitivity, 0, ""},
+      {&F::impedance, 5, "99999"},
+      {&F::impedance, 6, "-4"},
+      {&F::impedance, 0, "7.5"},
+      {&F::efficiency, 2, "1O"},
+      {&F::power, 6, "7.000000000000000junk"},
+      {&F::impedance, 3, "1.000000000000e9"},
+  };
+  const SpeakerType before = HeaderRecord();
+  const SpeakerHeaderFields shown = FormatSpeakerHeader(before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SpeakerHeaderFields f = shown;
+    f.typeName = "RENAMED";
+    f.power[0] = "300";
+    (f.*c.row)[size_t(c.band)] = c.typed;
+    SpeakerType record = before;
+    HeaderBandField refused;
+    MessageRecorder messages;
+    EXPECT_EQ(ApplySpeakerHeader(shown, f, record, &refused), HeaderApply::kRefused);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{kInvalidEntryMessage});
+    EXPECT_EQ(refused, (HeaderBandField{c.row, c.band}));
+    EXPECT_EQ(record.bytes, before.bytes);
+  }
 }
 
 TEST(SpeakerHeaderFieldsTest, ButtonsCopyTheFirstBandAndRecomputeEfficiency) {
@@ -87,9 +124,9 @@ TEST(SpeakerHeaderFieldsTest, ButtonsCopyTheFirstBandAndRecomputeEfficiency) {
   CopyFirstBandToAll(f.sensitivity);
   f.sensitivity[6] = "x";
   RecomputeEfficiencyTexts(f, record);
-  EXPECT_EQ(f.sensitivity[3], "109.0");
-  EXPECT_EQ(f.efficiency[0], "100.0");  // Q 1
-  EXPECT_EQ(f.efficiency[1], "50.0");   // Q 2
+  EXPECT_EQ(f.sensitivity[3], "109,0");  // the dialog's field turns the comma as it is typed
+  EXPECT_EQ(f.efficiency[0], "100.0");   // Q 1
+  EXPECT_EQ(f.efficiency[1], "50.0");    // Q 2
   EXPECT_EQ(f.efficiency[6], FormatSpeakerHeader(record).efficiency[6]);
 }
 

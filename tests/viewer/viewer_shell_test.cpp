@@ -236,7 +236,7 @@ TEST_F(ViewerShellTest, ARayFileShowsItsPathsAndTheImpulseWindowHasRTAButNoAPF) 
   StartWithCalculatedHall();
   // A ray file of the hall, written by the search kdn runs.
   ASSERT_TRUE(PrepareCalculateRays(gRaySearch, ProjectTables()));
-  ASSERT_GT(CalculateRays(gRaySearch, ProjectTables(), "2", {15, 0, 0}), 0u);
+  ASSERT_GT(CalculateRays(gRaySearch, ProjectTables(), 2, {15, 0, 0}), 0u);
   ASSERT_EQ(StoreRayFile(Path("hall.KRF"), gObjects.model, "Seats", gRaySearch.meanFreePathEstimate), 1);
   DeleteRayPaths(gRaySearch, gObjects.model);
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "framework/core/geometry.h"
 #include "tests/design/acoustics/audio_fixtures.h"
 #include "tests/support/message_recorder.h"
 
@@ -48,12 +52,12 @@ class AudioProfileTest : public AudioFolderTest {
 
 TEST_F(AudioProfileTest, StoredProfileHasTheLayout) {
   AddTwoPaths();
-  ASSERT_EQ(StoreAudioProfile(Path("hall"), model_, results_, "Main floor", "30,5"), 1);
+  ASSERT_EQ(StoreAudioProfile(Path("hall"), model_, results_, "Main floor", 30.5f), 1);
   const std::vector<uint8_t> file = ReadFile(Path("hall.KAP"));
 
   Bytes golden;
   golden.text("KORVANE AUDIO X-FORMER FILE V2.00", 40).text("Main floor", 80);
-  golden.u32(2).f32(30.5f).u32(0);  // the listen angle, its comma a point
+  golden.u32(2).f32(30.5f).u32(0);  // the listen angle
   ASSERT_EQ(golden.b.size(), 132u);
   golden.f32(0).f32(1.0f).zeros(24).f32(10).f32(0).f32(0);
   golden.f32(15).f32(float(50 / 1000.0)).zeros(24).f32(5).f32(-5).f32(0);
@@ -136,21 +140,32 @@ TEST_F(AudioProfileTest, ImpulsesBeforeTheEarliestArrivalStartAtZero) {
   EXPECT_EQ(profile.impulses[0].direction.z, 4.0f);
 }
 
-TEST(AudioProfile, ListenAngleIsATypedNumberOrZero) {
-  const std::pair<const char*, float> cases[] = {{"", 0},    {"30,5", 30.5f}, {" 12.5", 12.5f}, {"-45", -45},
-                                                 {"abc", 0}, {"inf", 0},      {"1e40", 0},      {"30 deg", 0}};
-  for (const auto& [text, angle] : cases) EXPECT_EQ(ParseListenAngle(text), angle) << text;
+TEST(AudioProfile, ListenAngleIsATypedNumberOrLeftEmpty) {
+  const std::pair<const char*, std::optional<float>> cases[] = {{"", 0.0f},
+                                                                {"  ", 0.0f},
+                                                                {"30,5", 30.5f},
+                                                                {" 12.5", 12.5f},
+                                                                {"-45", -45.0f},
+                                                                {"abc", std::nullopt},
+                                                                {"inf", std::nullopt},
+                                                                {"1e40", std::nullopt},
+                                                                {"30 deg", std::nullopt}};
+  for (const auto& [text, angle] : cases) {
+    MessageRecorder messages;
+    EXPECT_EQ(ParseListenAngle(text), angle) << text;
+    EXPECT_EQ(messages.texts(), angle ? std::vector<std::string>{} : std::vector<std::string>{kInvalidEntryMessage})
+        << text;
+  }
 }
 
 TEST_F(AudioProfileTest, ProfileNamesGetTheirExtensionOnce) {
   AddTwoPaths();
-  for (const char* name : {"a.kap", "b.KAP", "c"})
-    ASSERT_EQ(StoreAudioProfile(Path(name), model_, results_, "", ""), 1);
+  for (const char* name : {"a.kap", "b.KAP", "c"}) ASSERT_EQ(StoreAudioProfile(Path(name), model_, results_, "", 0), 1);
   EXPECT_TRUE(fs::exists(Path("a.kap")));
   EXPECT_TRUE(fs::exists(Path("b.KAP")));
   EXPECT_TRUE(fs::exists(Path("c.KAP")));
   MessageRecorder messages;
-  EXPECT_EQ(StoreAudioProfile(Path("missing/d"), model_, results_, "", ""), 0);
+  EXPECT_EQ(StoreAudioProfile(Path("missing/d"), model_, results_, "", 0), 0);
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"Can\xB4t write file to disk"});
 }
 

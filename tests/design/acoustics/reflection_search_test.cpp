@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "framework/core/geometry.h"
 #include "framework/model/layers.h"
 #include "tests/design/acoustics/ray_fixtures.h"
 #include "tests/support/fake_services.h"
@@ -53,10 +56,15 @@ TEST(SearchOrderTest, OrdersSplitBetweenImageSourcesAndRays) {
 }
 
 TEST(SearchOrderTest, TheTypedOrderIsAnIntegerFromOneToForty) {
-  const std::pair<const char*, int> cases[] = {
-      {"3", 3},    {"0", 1},   {"-5", 1}, {"abc", 1}, {"99", 40},
-      {" 12", 12}, {"7,9", 7}, {"", 1},   {"40", 40}, {"99999999999999999999", 40}};
-  for (const auto& [text, order] : cases) EXPECT_EQ(ParseMaxOrder(text), order) << text;
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"3", 3},   {"0", 1},           {"-5", 1},  {"abc", std::nullopt},       {"99", 40}, {" 12", 12},
+      {"7,9", 7}, {"", std::nullopt}, {"40", 40}, {"99999999999999999999", 40}};
+  for (const auto& [text, order] : cases) {
+    MessageRecorder messages;
+    EXPECT_EQ(ParseMaxOrder(text), order) << text;
+    EXPECT_EQ(messages.texts(), order ? std::vector<std::string>{} : std::vector<std::string>{kInvalidEntryMessage})
+        << text;
+  }
 }
 
 TEST(SearchOrderTest, TheClickedPointOrderFallsWithFacesAndSpeakers) {
@@ -524,7 +532,7 @@ TEST_F(CalculateRaysTest, TheCommandPutsThePathsToTheRaisedTargetIntoTheModel) {
   EXPECT_EQ(state_.tables.faces.Count(), 7);
   EXPECT_GE(state_.tables.faces.faces[0].halfNormalLength2, state_.tables.faces.faces[6].halfNormalLength2);
 
-  const uint32_t loaded = CalculateRays(state_, Design(), "2,7", {3.5f, 3.2f, 1.2f});
+  const uint32_t loaded = CalculateRays(state_, Design(), 2, {3.5f, 3.2f, 1.2f});
   EXPECT_EQ(state_.orders.maxOrder, 2);
   EXPECT_FALSE(state_.orders.TracesRays());
   EXPECT_EQ(loaded, state_.storedPaths);

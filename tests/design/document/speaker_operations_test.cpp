@@ -9,6 +9,7 @@
 #include "design/acoustics/receiver_engine.h"
 #include "design/document/loudspeaker_aim.h"
 #include "design/model/project.h"
+#include "framework/core/text_lines.h"
 #include "framework/model/face_geometry.h"
 #include "framework/model/layers.h"
 #include "tests/design/acoustics/map_fixtures.h"
@@ -408,8 +409,7 @@ TEST_F(SpeakerOperationsTest, AnEntryThatHoldsNoNumberIsRefusedAndADelayMustBeOn
         Case{"", std::nullopt, std::nullopt}, Case{"nan", std::nullopt, std::nullopt},
         Case{"1e40", std::nullopt, std::nullopt}, Case{"-25", -25, std::nullopt}, Case{"1e9", 1e9, std::nullopt},
         Case{"10000", 10000, 10000}, Case{"10000.01", 10000.01, std::nullopt}, Case{"0", 0, 0}}) {
-    for (const auto& [read, expected] :
-         {std::pair{&ReadSpeakerEntry, c.angle}, std::pair{&ReadSpeakerDelay, c.delay}}) {
+    for (const auto& [read, expected] : {std::pair{&ReadTypedEntry, c.angle}, std::pair{&ReadSpeakerDelay, c.delay}}) {
       MessageRecorder messages;
       EXPECT_EQ(read(c.text), expected) << c.text;
       EXPECT_EQ(messages.texts(), expected ? std::vector<std::string>{} : std::vector<std::string>{"Invalid entry !"})

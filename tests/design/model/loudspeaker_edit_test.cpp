@@ -106,17 +106,6 @@ TEST_F(LoudspeakerEditTest, TypedFieldsAreReadBackInTheModelsUnits) {
          EXPECT_EQ(s.delay, 2.5f);
          for (float gain : s.eqGain) EXPECT_EQ(gain, -2.5f);
        }},
-      {"text that is no number leaves the value", 0,
-       [](Texts& t) {
-         t.delay = "soon";
-         t.gains[0] = "";
-         t.position[1] = "1e99";
-       },
-       [](const Loudspeaker& s) {
-         EXPECT_EQ(s.delay, AwkwardLoudspeaker().delay);
-         EXPECT_EQ(s.eqGain[0], AwkwardLoudspeaker().eqGain[0]);
-         EXPECT_EQ(s.position[1], AwkwardLoudspeaker().position[1]);
-       }},
       {"names keep 10 characters", 0,
        [](Texts& t) {
          t.name = "DELAY RING 12";
@@ -149,6 +138,53 @@ TEST_F(LoudspeakerEditTest, TypedFieldsAreReadBackInTheModelsUnits) {
     // Powers are the calling command's.
     EXPECT_EQ(stored.power, AwkwardLoudspeaker().power);
   }
+}
+
+// A number field typed over with what it cannot take is refused, named,
+// and nothing is taken; not even what was typed right before it.
+TEST_F(LoudspeakerEditTest, ARefusedNumberFieldIsNamedAndNothingIsTaken) {
+  using Field = LoudspeakerEditField;
+  struct Case {
+    std::function<void(LoudspeakerEditTexts&)> type;
+    Field field;
+  };
+  const Case cases[] = {
+      {[](LoudspeakerEditTexts& t) { t.position[1] = "1e99"; }, {Field::kPosition, 1}},
+      {[](LoudspeakerEditTexts& t) { t.position[2] = "10000.5"; }, {Field::kPosition, 2}},
+      {[](LoudspeakerEditTexts& t) { t.angles[2] = "1O"; }, {Field::kAngle, 2}},
+      {[](LoudspeakerEditTexts& t) { t.delay = "soon"; }, {Field::kDelay, 0}},
+      {[](LoudspeakerEditTexts& t) { t.delay = "-1"; }, {Field::kDelay, 0}},
+      {[](LoudspeakerEditTexts& t) { t.gains[4] = ""; }, {Field::kGain, 4}},
+      {[](LoudspeakerEditTexts& t) { t.gains[0] = "nan"; }, {Field::kGain, 0}},
+  };
+  for (const Case& c : cases) {
+    const LoudspeakerEdit edit = OpenLoudspeakerEdit(AwkwardLoudspeaker(), "HORN12", nullptr);
+    LoudspeakerEditTexts typed = edit.shown;
+    typed.name = "TYPED";
+    typed.position[0] = "3";
+    c.type(typed);
+    Loudspeaker stored = AwkwardLoudspeaker();
+    std::string typeName = "OLD";
+    Field refused;
+    MessageRecorder messages;
+    EXPECT_EQ(ApplyLoudspeakerEdit(edit, typed, stored, typeName, &refused), 0);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{kInvalidEntryMessage});
+    EXPECT_EQ(refused, c.field);
+    EXPECT_EQ(LoudspeakerBlock(stored), LoudspeakerBlock(AwkwardLoudspeaker()));
+    EXPECT_EQ(typeName, "OLD");
+  }
+  // "EQ" refuses a gain that is no number before the equaliser opens.
+  LoudspeakerEdit edit = OpenLoudspeakerEdit(AwkwardLoudspeaker(), "HORN12", nullptr);
+  LoudspeakerEditTexts typed = edit.shown;
+  typed.gains[0] = "-6";
+  typed.gains[3] = "-6x";
+  EqualizerBands gains{};
+  Field refused;
+  MessageRecorder messages;
+  EXPECT_FALSE(EditEqGains(edit, typed, gains, &refused));
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{kInvalidEntryMessage});
+  EXPECT_EQ(refused, (Field{Field::kGain, 3}));
+  EXPECT_EQ(edit.speaker.eqGain, AwkwardLoudspeaker().eqGain);
 }
 
 TEST_F(LoudspeakerEditTest, AnEmptyTypeNameKeepsTheDialogOpen) {
@@ -209,7 +245,8 @@ TEST_F(LoudspeakerEditTest, TheEqualizerTakesTypedGainsAndRefusesATotalAbove0Db)
   LoudspeakerEdit edit = OpenLoudspeakerEdit(AwkwardLoudspeaker(), "HORN12", &header);
   LoudspeakerEditTexts typed = edit.shown;
   typed.gains[1] = "-6";
-  const EqualizerBands opened = EditEqGains(edit, typed);
+  EqualizerBands opened{};
+  ASSERT_TRUE(EditEqGains(edit, typed, opened));
   EXPECT_EQ(opened[1], -6.0);
   EXPECT_EQ(opened[2], double(-12.345f));
 

@@ -214,7 +214,7 @@ TEST_F(DatabaseDialogTest, ModesChangeTheButtonsAndOkRefusesWhatNoRecordMayHold)
     EXPECT_TRUE(user.HasFocus(102));
     EXPECT_FALSE(user.IsEnabled(101));
     // Coefficients as typed: a comma is a point; outside 0..1 is refused
-    // and the mode stays with the typed values.
+    // and the mode stays with the typed values, the refused one selected.
     struct Case {
       const char* typed;
       bool accepted;
@@ -231,6 +231,7 @@ TEST_F(DatabaseDialogTest, ModesChangeTheButtonsAndOkRefusesWhatNoRecordMayHold)
         EXPECT_EQ(shown(), Texts{"Valid coefficients only 0...1"}) << c.typed;
         EXPECT_EQ(Buttons(user), (Texts{"OK", "Cancel", "-"})) << c.typed;
         EXPECT_EQ(user.Text(104), c.typed);
+        EXPECT_TRUE(user.HasFocus(104) && user.SelectedText(104) == c.typed) << c.typed << ": not selected";
         continue;
       }
       EXPECT_TRUE(shown().empty()) << c.typed;

@@ -1,10 +1,11 @@
-// Numbers typed into kdn on the example hall, one rule over every kind of
-// prompt: the prompt line (TURN's angle), the point dialog (a line's point
-// typed with "A"), a settings prompt (the grid size), a property dialog
-// (the loudspeaker's position) and Set Delay Time. A value that is not
-// finite, and text that is not a number, are refused as each prompt
-// refuses what does not parse; a coordinate beyond 10 km and a delay the
-// field cannot show are refused with "Invalid entry !".
+// Numbers typed into kdn on the example hall, one table over every kind of
+// prompt: the one-line prompts (TURN's angle, the grid size, Set Delay
+// Time), the point dialogs of a line's point typed with "A", "R" and "P",
+// and the loudspeaker's property dialog (position, angle, delay, gain).
+// Every text is read whole: one that is no finite number, however long, and
+// a coordinate beyond 10 km or a delay the field cannot show, are refused
+// with "Invalid entry !"; a dialog then stays open with the field selected,
+// and the model keeps what it held.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,10 +23,12 @@
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
 #include "framework/view/view_transform.h"
+#include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/test_seams.h"
 #include "tests/design/shell/kdn_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/refused_texts.h"
 
 namespace {
 
@@ -35,12 +38,34 @@ using Texts = std::vector<std::string>;
 
 constexpr int kRoomLines = 2201, kRoomTurn = 2304;
 
-enum class Prompt { kTurnAngle, kPointX, kGridSize, kSpeakerX, kDelay, kSpeakerDelay };
+enum class Prompt {
+  kTurnAngle,
+  kGridSize,
+  kDelay,
+  kPointA,
+  kPointR,
+  kPointP,
+  kSpeakerX,
+  kSpeakerAngle,
+  kSpeakerDelay,
+  kSpeakerGain,
+};
+constexpr Prompt kPrompts[] = {Prompt::kTurnAngle,    Prompt::kGridSize,   Prompt::kDelay,    Prompt::kPointA,
+                               Prompt::kPointR,       Prompt::kPointP,     Prompt::kSpeakerX, Prompt::kSpeakerAngle,
+                               Prompt::kSpeakerDelay, Prompt::kSpeakerGain};
+const char* NameOf(Prompt prompt) {
+  constexpr const char* kNames[] = {"TURN",    "grid",      "delay",         "point A",       "point R",
+                                    "point P", "speaker x", "speaker angle", "speaker delay", "speaker gain"};
+  return kNames[int(prompt)];
+}
+bool IsDialog(Prompt prompt) { return prompt >= Prompt::kPointA; }
 
 // What a prompt made of a typed text.
 struct Seen {
-  double value = 0;  // the value the model holds afterwards
+  double value = 0;  // what the model holds afterwards, as typed (degrees; "R" and "P" from the first point)
   Texts messages;
+  bool stayedOpen = false, fieldSelected = false;  // a dialog's, after OK
+  bool nameTaken = false;                          // the property dialog's other change
 };
 
 class TypedNumbersTest : public KdnTest {
@@ -63,44 +88,61 @@ class TypedNumbersTest : public KdnTest {
     Seen seen;
     switch (prompt) {
       case Prompt::kTurnAngle: seen.value = TurnedDegrees(typed); break;
-      case Prompt::kPointX: seen.value = TypedPointX(typed); break;
       case Prompt::kGridSize:
         AnswerInputLine(typed);
         Command(kCmdGridSize);
         seen.value = gDrawing.gridSize;
-        break;
-      case Prompt::kSpeakerX:
-      case Prompt::kSpeakerDelay:
-        dialogs_->On("DIALOG_9", [&](DialogUser& user) {
-          user.Type(prompt == Prompt::kSpeakerX ? 104 : 111, typed);
-          user.Press(121);
-          platform::Message m;
-          while (platform::PeekMessage(m)) platform::DispatchMessage(m);
-          if (!messages.texts().empty()) user.Press(122);  // refused: the dialog stays open until Cancel
-        });
-        RunSteps([&] { Command(kCmdEditLoudspeakers); }, {ClickSpeaker(), Key(platform::kKeyEnter)});
-        seen.value = prompt == Prompt::kSpeakerX ? Speaker().position[0] : Speaker().delay;
         break;
       case Prompt::kDelay:
         AnswerInputLine(typed);
         RunSteps([&] { Command(kCmdSetSpeakerDelay); }, {ClickSpeaker(), Key(platform::kKeyEnter)});
         seen.value = Speaker().delay;
         break;
+      case Prompt::kPointA: seen.value = TypedPointX(prompt, typed, seen); break;
+      case Prompt::kPointR:
+      case Prompt::kPointP: seen.value = TypedPointX(prompt, typed, seen) - LengthFromUserUnit(kFirstPointX); break;
+      case Prompt::kSpeakerX:
+      case Prompt::kSpeakerAngle:
+      case Prompt::kSpeakerDelay:
+      case Prompt::kSpeakerGain: {
+        const int field = prompt == Prompt::kSpeakerX       ? 104
+                          : prompt == Prompt::kSpeakerAngle ? 107
+                          : prompt == Prompt::kSpeakerDelay ? 111
+                                                            : 114;
+        const std::string name = "TYPED" + std::to_string(++typings_);
+        dialogs_->On("DIALOG_9", [&, field](DialogUser& user) {
+          user.Type(103, name);  // a change before it, taken only with it
+          OkOnTyped(user, field, typed, 121, 122, seen);
+        });
+        RunSteps([&] { Command(kCmdEditLoudspeakers); }, {ClickSpeaker(), Key(platform::kKeyEnter)});
+        const Loudspeaker s = Speaker();
+        seen.value = prompt == Prompt::kSpeakerX       ? s.position[0]
+                     : prompt == Prompt::kSpeakerAngle ? s.horizontal * 180 / kPi
+                     : prompt == Prompt::kSpeakerDelay ? s.delay
+                                                       : s.eqGain[0];
+        seen.nameTaken = s.name == name;
+        break;
+      }
     }
     EXPECT_EQ(gInput.activeCommand, 0);
     seen.messages = messages.texts();
     return seen;
   }
 
-  // The value a prompt shows before anything is typed.
+  // The value a prompt holds before anything is typed.
   double Held(Prompt prompt) {
+    const Loudspeaker s = Speaker();
     switch (prompt) {
-      case Prompt::kTurnAngle: return 0;
-      case Prompt::kPointX: return LengthFromUserUnit(kFirstPointX);
+      case Prompt::kTurnAngle:
+      case Prompt::kPointR:
+      case Prompt::kPointP: return 0;
+      case Prompt::kPointA: return float(LengthFromUserUnit(kFirstPointX));
       case Prompt::kGridSize: return gDrawing.gridSize;
-      case Prompt::kSpeakerX: return Speaker().position[0];
+      case Prompt::kSpeakerX: return s.position[0];
+      case Prompt::kSpeakerAngle: return s.horizontal * 180 / kPi;
       case Prompt::kDelay:
-      case Prompt::kSpeakerDelay: return Speaker().delay;
+      case Prompt::kSpeakerDelay: return s.delay;
+      case Prompt::kSpeakerGain: return s.eqGain[0];
     }
     return 0;
   }
@@ -118,9 +160,27 @@ class TypedNumbersTest : public KdnTest {
  private:
   void AnswerInputLine(const std::string& typed) {
     dialogs_->On("DIALOG_3", [typed](DialogUser& user) {
-      user.Type(105, typed);
+      TypeInto(user, 105, typed);
       user.Press(102);
     });
+  }
+
+  // Types `typed` over what the field holds (typing nothing empties it).
+  static void TypeInto(DialogUser& user, int id, const std::string& typed) {
+    user.Type(id, typed);
+    if (typed.empty()) user.Key(platform::kKeyBackspace);
+  }
+
+  // OK on `typed` in `field`; a dialog that stays open is looked at and
+  // cancelled.
+  void OkOnTyped(DialogUser& user, int field, const std::string& typed, int ok, int cancel, Seen& seen) {
+    TypeInto(user, field, typed);
+    user.Press(ok);
+    Pump();
+    seen.stayedOpen = platform::IsWindowVisible(user.dialog());
+    if (!seen.stayedOpen) return;
+    seen.fieldSelected = user.HasFocus(field) && user.SelectedText(field) == user.Text(field);
+    user.Press(cancel);
   }
 
   // TURN of every room face about the window's centre by the typed angle:
@@ -137,26 +197,33 @@ class TypedNumbersTest : public KdnTest {
     return std::remainder(turned, 2 * kPi) * 180 / kPi;
   }
 
-  // LINES from a point typed at (1, 2, 0) to one whose x is typed with "A":
-  // the x of the point the command took last.
-  double TypedPointX(const std::string& typed) {
+  // LINES from a point typed at (1, 2, 0) to one typed with "A" (x typed,
+  // y 2, z 0), "R" (x typed, y and z 0) or "P" (the distance typed, angle
+  // 0): the x of the point the command took last.
+  double TypedPointX(Prompt prompt, const std::string& typed, Seen& seen) {
     double x = 0;
-    RunSteps([&] { Command(kRoomLines); }, {TypePointX(std::to_string(kFirstPointX)), TypePointX(typed), [&] {
-                                              x = gInput.acceptedPoint.x;
-                                              platform::test::KeyPress(platform::kKeyEnter);
-                                            }});
-    return x;
-  }
-  Step TypePointX(const std::string& x) {
-    return [this, x] {
-      dialogs_->On("DIALOG_1", [x](DialogUser& user) {
-        user.Type(104, x);
+    const Step first = [this] {
+      dialogs_->On("DIALOG_1", [](DialogUser& user) {
+        user.Type(104, std::to_string(kFirstPointX));
         user.Type(105, "2");
         user.Type(106, "0");
         user.Press(102);
       });
       platform::test::KeyPress('A');
     };
+    const Step second = [this, prompt, typed, &seen] {
+      const bool polar = prompt == Prompt::kPointP;
+      dialogs_->On(polar ? "DIALOG_2" : "DIALOG_1", [this, prompt, polar, typed, &seen](DialogUser& user) {
+        if (prompt == Prompt::kPointA) user.Type(105, "2");
+        OkOnTyped(user, polar ? 101 : 104, typed, polar ? 103 : 102, polar ? 104 : 103, seen);
+      });
+      platform::test::KeyPress(prompt == Prompt::kPointA ? 'A' : prompt == Prompt::kPointR ? 'R' : 'P');
+    };
+    RunSteps([&] { Command(kRoomLines); }, {first, second, [&] {
+                                              x = gInput.acceptedPoint.x;
+                                              platform::test::KeyPress(platform::kKeyEnter);
+                                            }});
+    return x;
   }
 
   static ObjectVertex RoomCorner() {
@@ -186,55 +253,74 @@ class TypedNumbersTest : public KdnTest {
 
   GraphicObject* speaker_ = nullptr;
   platform::test::DialogScript* dialogs_ = nullptr;
+  int typings_ = 0;
 };
 
-// How a prompt answers a text: takes `value`, keeps what it held without a
-// word (as for text that is no number), or keeps it after "Invalid entry !".
+// How a prompt answers a text: takes `value` (NaN: any finite value), or
+// keeps what it held after "Invalid entry !".
 struct Answer {
-  enum { kTakes, kKeeps, kRefuses } kind;
-  double value = 0;  // NaN: any finite value
+  bool taken = false;
+  double value = 0;
 };
-constexpr Answer kKeeps{Answer::kKeeps}, kRefuses{Answer::kRefuses};
-constexpr Answer Takes(double value) { return {Answer::kTakes, value}; }
+constexpr Answer kRefuses{};
+constexpr Answer Takes(double value) { return {true, value}; }
 
-TEST_F(TypedNumbersTest, EveryPromptRefusesWhatIsNotAFiniteNumberAndAbsurdCoordinates) {
+void ExpectAnswer(Prompt prompt, const Seen& seen, const Answer& answer, double held) {
+  const bool dialog = IsDialog(prompt);
+  if (prompt >= Prompt::kSpeakerX) {
+    EXPECT_EQ(seen.nameTaken, answer.taken) << "a dialog takes all or nothing";
+  }
+  if (!answer.taken) {
+    EXPECT_EQ(seen.messages, Texts{kInvalidEntryMessage});
+    EXPECT_EQ(seen.value, held);
+    if (dialog) {
+      EXPECT_TRUE(seen.stayedOpen) << "a refused field closes its dialog";
+      EXPECT_TRUE(seen.fieldSelected) << "the refused field is not selected";
+    }
+    return;
+  }
+  EXPECT_EQ(seen.messages, Texts{});
+  EXPECT_FALSE(seen.stayedOpen);
+  if (std::isnan(answer.value)) return;
+  EXPECT_NEAR(seen.value, answer.value, 1e-3);
+  if (answer.value == 0) {
+    EXPECT_FALSE(std::signbit(seen.value));  // "-0" is 0
+  }
+}
+
+TEST_F(TypedNumbersTest, EveryPromptTakesAWholeFiniteNumberOrRefusesItOutLoud) {
   struct Row {
     const char* typed;
-    Answer turn, point, grid, speaker, delay;
+    Answer answers[10];  // in the order of kPrompts
   };
-  const double anyAngle = std::nan("");
+  const Answer any = Takes(std::nan(""));
+  const Answer r = kRefuses;
   // clang-format off
-  const Row rows[] = {
-      // typed    TURN angle       point x          grid size    speaker x        delay
-      {"nan",     kKeeps,          kKeeps,          kRefuses,    kKeeps,          kRefuses},
-      {"inf",     kKeeps,          kKeeps,          kRefuses,    kKeeps,          kRefuses},
-      {"-inf",    kKeeps,          kKeeps,          kRefuses,    kKeeps,          kRefuses},
-      {"1e999",   kKeeps,          kKeeps,          kRefuses,    kKeeps,          kRefuses},
-      {"1e30",    Takes(anyAngle), kRefuses,        kRefuses,    kRefuses,        kRefuses},
-      {"-0",      Takes(0),        Takes(0),        kRefuses,    Takes(0),        Takes(0)},
-      {",5",      Takes(0.5),      Takes(0.5),      Takes(0.5),  Takes(0.5),      Takes(0.5)},
-      {"1.5x",    kKeeps,          kKeeps,          kRefuses,    kKeeps,          kRefuses},
-      {"0x10",    kKeeps,          kKeeps,          kRefuses,    kKeeps,          kRefuses},
-      {"junk",    kKeeps,          kKeeps,          kRefuses,    kKeeps,          kRefuses},
+  const std::vector<Row> rows = {
+      //                    TURN        grid        delay       A           R           P
+      //                    speaker x   angle       delay       gain
+      {"1.000000000000e9", {any,        r,          r,          r,          r,          r,
+                            r,          any,        r,          any}},
+      {"5.000000001e9",    {any,        r,          r,          r,          r,          r,
+                            r,          any,        r,          any}},
+      {"1e30",             {any,        r,          r,          r,          r,          r,
+                            r,          any,        r,          any}},
+      {"-0",               {Takes(0),   r,          Takes(0),   Takes(0),   Takes(0),   Takes(0),
+                            Takes(0),   Takes(0),   Takes(0),   Takes(0)}},
+      {",5",               {Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5),
+                            Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5)}},
   };
   // clang-format on
-  const char* names[] = {"TURN", "point", "grid", "speaker", "delay"};
-  for (const Row& row : rows) {
-    const Answer answers[] = {row.turn, row.point, row.grid, row.speaker, row.delay};
-    for (int p = 0; p < 5; ++p) {
-      SCOPED_TRACE(std::string(names[p]) + " \"" + row.typed + "\"");
-      const Prompt prompt = Prompt(p);
+  std::vector<Row> all = rows;
+  for (const char* text : kRefusedTexts) all.push_back({text, {r, r, r, r, r, r, r, r, r, r}});
+  for (const Row& row : all) {
+    for (size_t p = 0; p < std::size(kPrompts); ++p) {
+      const Prompt prompt = kPrompts[p];
+      SCOPED_TRACE(std::string(NameOf(prompt)) + " \"" + row.typed + "\"");
       const double held = Held(prompt);
       const Seen seen = Type(prompt, row.typed);
-      const Answer& answer = answers[p];
       EXPECT_TRUE(ModelIsFinite());
-      EXPECT_EQ(seen.messages, answer.kind == Answer::kRefuses ? Texts{kInvalidEntryMessage} : Texts{});
-      if (answer.kind != Answer::kTakes) {
-        EXPECT_EQ(seen.value, prompt == Prompt::kTurnAngle ? 0 : held);
-      } else if (!std::isnan(answer.value)) {
-        EXPECT_NEAR(seen.value, answer.value, 1e-4);
-        EXPECT_FALSE(std::signbit(seen.value));  // "-0" is 0
-      }
+      ExpectAnswer(prompt, seen, row.answers[p], held);
     }
   }
 }
@@ -260,20 +346,23 @@ TEST_F(TypedNumbersTest, CoordinatesReachTenKilometresAndDelaysTenSeconds) {
            Case{Prompt::kSpeakerDelay, 0, "1e9", false, 0},
            Case{Prompt::kSpeakerDelay, 0, "12.5", true, 12.5},
            Case{Prompt::kSpeakerDelay, 1, "9999.999", true, 9999.999},
-           Case{Prompt::kPointX, 0, "10000", true, 10000},
-           Case{Prompt::kPointX, 0, "-10000.5", false, 0},
-           Case{Prompt::kPointX, 1, "32808", true, 32808 * feet},
-           Case{Prompt::kPointX, 1, "32809", false, 0},
+           Case{Prompt::kPointA, 0, "10000", true, 10000},
+           Case{Prompt::kPointA, 0, "-10000.5", false, 0},
+           Case{Prompt::kPointA, 1, "32808", true, 32808 * feet},
+           Case{Prompt::kPointA, 1, "32809", false, 0},
+           Case{Prompt::kPointR, 0, "9999", true, 9999},
+           Case{Prompt::kPointR, 0, "9999.5", false, 0},
+           Case{Prompt::kPointP, 0, "-9999", true, 9999},
+           Case{Prompt::kPointP, 0, "10000", false, 0},
            Case{Prompt::kSpeakerX, 0, "10001", false, 0},
            Case{Prompt::kSpeakerX, 1, "40000", false, 0},
            Case{Prompt::kSpeakerX, 0, "-9999.5", true, -9999.5},
        }) {
-    SCOPED_TRACE(std::string(c.typed) + (c.feet ? " ft" : ""));
+    SCOPED_TRACE(std::string(NameOf(c.prompt)) + " " + c.typed + (c.feet ? " ft" : ""));
     gUnitFlag = c.feet;
     const double held = Held(c.prompt);
     const Seen seen = Type(c.prompt, c.typed);
-    EXPECT_EQ(seen.messages, c.taken ? Texts{} : Texts{kInvalidEntryMessage});
-    EXPECT_NEAR(seen.value, c.taken ? c.value : held, 1e-3);
+    ExpectAnswer(c.prompt, seen, c.taken ? Takes(c.value) : kRefuses, held);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/base/framework_dialogs.h"
@@ -33,6 +34,8 @@ class FrameworkDialogsTest : public FrameworkTest {
   platform::Instance smoke_ = platform::Instance::kNone;
 };
 
+// A text prompt keeps what its buffer holds; a number prompt hands back its
+// whole text, for the caller to take or refuse as a whole.
 TEST_F(FrameworkDialogsTest, InputLineShowsTheBufferAndGivesBackAtMostMaxLengthLessOne) {
   DialogScript script;
   std::string caption, shown;
@@ -50,6 +53,10 @@ TEST_F(FrameworkDialogsTest, InputLineShowsTheBufferAndGivesBackAtMostMaxLengthL
     user.Type(105, "changed");
     user.Close();
   });
+  script.On("DIALOG_3", [&](DialogUser& user) {
+    user.Type(105, "5.000000001e9");
+    user.Press(102);
+  });
   std::string buffer = "start";
   EXPECT_EQ(InputLine("Prompt \xB0:", buffer, 10, 0), 1);
   EXPECT_EQ(caption, "Prompt \xC2\xB0:");
@@ -59,6 +66,8 @@ TEST_F(FrameworkDialogsTest, InputLineShowsTheBufferAndGivesBackAtMostMaxLengthL
   EXPECT_EQ(buffer, "2.5");
   EXPECT_EQ(InputLine("Number", buffer, 21, 1), 0);
   EXPECT_EQ(buffer, "2.5");
+  EXPECT_EQ(InputLine("Delay", buffer, 11, 1), 1);
+  EXPECT_EQ(buffer, "5.000000001e9");
 }
 
 TEST_F(FrameworkDialogsTest, ThePolarAngleIsBroughtIntoOneTurnAndTheDistanceMadePositive) {
@@ -67,7 +76,7 @@ TEST_F(FrameworkDialogsTest, ThePolarAngleIsBroughtIntoOneTurnAndTheDistanceMade
     double metres, degrees;
   };
   for (const Case& c : {Case{"2", "200", 2, -160}, Case{"1", "-190", 1, 170}, Case{"1", "540", 1, 180},
-                        Case{"-2,5", "45", 2.5, 45}, Case{"3", "900", 3, 180}, Case{"abc", "x", 7, 9}}) {
+                        Case{"-2,5", "45", 2.5, 45}, Case{"3", "900", 3, 180}}) {
     DialogScript script;
     std::string startDistance, startAngle;
     script.On("DIALOG_2", [&](DialogUser& user) {
@@ -77,7 +86,7 @@ TEST_F(FrameworkDialogsTest, ThePolarAngleIsBroughtIntoOneTurnAndTheDistanceMade
       user.Type(102, c.angle);
       user.Press(103);
     });
-    double distance = 7, angle = 9 * kPi / 180;  // what a field without a number leaves
+    double distance = 7, angle = 9 * kPi / 180;
     EXPECT_EQ(PointPolarDialog(distance, angle), 1);
     EXPECT_EQ(startDistance, "0");
     EXPECT_EQ(startAngle, "0");
@@ -89,6 +98,61 @@ TEST_F(FrameworkDialogsTest, ThePolarAngleIsBroughtIntoOneTurnAndTheDistanceMade
   double distance = 1, angle = 1;
   EXPECT_EQ(PointPolarDialog(distance, angle), 0);
   EXPECT_EQ(distance, 1.0);
+}
+
+// OK on a field without a number, or on a point its caller refuses, says
+// "Invalid entry !" and leaves the dialog open with the field selected; the
+// values stay as they were until OK takes them all.
+TEST_F(FrameworkDialogsTest, ANumberDialogRefusesAFieldAndStaysOpenWithItSelected) {
+  struct Step {
+    int field;
+    const char* typed;
+  };
+  // What OK did after each step: the field then selected, or 0 when closed.
+  const auto work = [this](std::vector<Step> steps, int ok, std::vector<int>& selected) {
+    return [this, steps, ok, &selected](DialogUser& user) {
+      for (const Step& step : steps) {
+        user.Type(step.field, step.typed);
+        if (!*step.typed) user.Key(platform::kKeyBackspace);  // typing nothing leaves the text selected
+        user.Press(ok);
+        Pump();
+        int shown = 0;
+        for (int id = 101; id <= 106; ++id)
+          if (user.HasFocus(id) && user.SelectedText(id) == user.Text(id)) shown = id;
+        selected.push_back(platform::IsWindowVisible(user.dialog()) ? shown : 0);
+      }
+    };
+  };
+  std::vector<int> absolute, polar, text;
+  DialogScript script;
+  script.On("DIALOG_1", work({{106, "1e999"}, {105, "abc"}, {105, "2"}, {106, "20001"}, {106, "3"}}, 102, absolute));
+  script.On("DIALOG_2", work({{102, ""}, {101, "1.5x"}, {101, "2"}, {102, "90"}}, 103, polar));
+  script.On("DIALOG_6", [&](DialogUser& user) {
+    user.Type(106, "Stage");
+    work({{105, "nan"}, {104, "0.5 m"}, {104, "0.5"}, {105, "45"}}, 102, text)(user);
+  });
+  MessageRecorder messages;
+  double x = 1, y = -4, z = 0;
+  // The caller refuses a z beyond 10 km.
+  EXPECT_EQ(PointAbsoluteDialog(x, y, z, "Point absolute :", [](double, double, double z) { return z > 1e4 ? 2 : -1; }),
+            1);
+  EXPECT_EQ(absolute, (std::vector<int>{106, 105, 106, 106, 0}));
+  EXPECT_EQ(x, 1.0);
+  EXPECT_EQ(y, 2.0);
+  EXPECT_EQ(z, 3.0);
+  double distance = 7, angle = 1;
+  EXPECT_EQ(PointPolarDialog(distance, angle), 1);
+  EXPECT_EQ(polar, (std::vector<int>{102, 101, 102, 0}));
+  EXPECT_EQ(distance, 2.0);
+  EXPECT_NEAR(angle, kPi / 2, 1e-9);
+  float size = 1, turn = 0;
+  std::string words;
+  EXPECT_EQ(TextDialog(size, turn, words, 80), 1);
+  EXPECT_EQ(text, (std::vector<int>{105, 104, 105, 0}));
+  EXPECT_EQ(words, "Stage");
+  EXPECT_EQ(size, 0.5f);
+  EXPECT_EQ(turn, 45.0f);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>(10, kInvalidEntryMessage));
 }
 
 // The polar dialog belongs to the window that is active when it opens (here
@@ -129,7 +193,6 @@ TEST_F(FrameworkDialogsTest, AnAbsolutePointIsShownAndTakenInTheUsersUnit) {
       shown = user.Text(104);
       z = user.Text(106);
       user.Type(104, c.typed);
-      user.Type(105, "abc");  // no number: y stays
       user.Press(102);
     });
     double x = 1, y = -4, z0 = 0;
@@ -267,20 +330,23 @@ TEST_F(FrameworkDialogsTest, ThePlotParametersNeedAWholeMeasureAndAreRemembered)
   printer.Cancel();
   DialogScript script;
   std::string pageWidth, pageHeight, shownMetres, headerOpened;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages, selected;
   script.On("DIALOG_7", [&](DialogUser& user) {
     pageWidth = user.Text(102);
     pageHeight = user.Text(103);
     shownMetres = user.Text(105);
-    user.Type(105, "0");
-    {
+    // Each measure that is no whole number above 0 is refused and selected.
+    for (const auto& [field, typed] : {std::pair{105, "0"}, std::pair{106, "1e1"}}) {
+      user.Type(105, "5");
+      user.Type(field, typed);
       MessageRecorder recorder;
       user.Press(110);
       Pump();
-      messages = recorder.texts();
+      for (const std::string& text : recorder.texts()) messages.push_back(text);
+      if (user.HasFocus(field)) selected.push_back(user.SelectedText(field));
     }
     user.Type(105, "5");
-    user.Type(106, "10");
+    user.Type(106, " 10 ");
     user.Press(130);
     Pump();
     user.Press(110);
@@ -299,7 +365,8 @@ TEST_F(FrameworkDialogsTest, ThePlotParametersNeedAWholeMeasureAndAreRemembered)
   EXPECT_EQ(PlotParametersDialog(metres, millimetres, mode), 1);
   EXPECT_EQ(pageWidth, "210");
   EXPECT_EQ(pageHeight, "297");
-  EXPECT_EQ(messages, std::vector<std::string>{kInvalidMeasureMessage});
+  EXPECT_EQ(messages, (std::vector<std::string>{kInvalidMeasureMessage, kInvalidMeasureMessage}));
+  EXPECT_EQ(selected, (std::vector<std::string>{"0", "1e1"}));
   EXPECT_EQ(headerOpened, "Print Header");
   EXPECT_EQ(metres, 5);
   EXPECT_EQ(millimetres, 10);

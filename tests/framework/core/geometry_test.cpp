@@ -25,14 +25,6 @@ TEST(Geometry, SegmentIntersection) {
   }
 }
 
-TEST(Geometry, DecimalComma) {
-  std::string text = "2,5";
-  EXPECT_TRUE(FixDecimalCommaText(text));
-  EXPECT_EQ(text, "2.5");
-  std::string plain = "2.5";
-  EXPECT_FALSE(FixDecimalCommaText(plain));
-}
-
 TEST(Geometry, ATypedCoordinateReachesTenKilometresEachWay) {
   for (double metres : {0.0, 10000.0, -10000.0, 9999.999}) EXPECT_TRUE(IsTypedCoordinate(metres)) << metres;
   for (double metres : {10000.001, -10000.001, 1e30, std::nan("")}) EXPECT_FALSE(IsTypedCoordinate(metres)) << metres;

@@ -127,6 +127,14 @@ TEST(TextNumbers, ATypedNumberIsTheWholeTextAndFinite) {
   }
 }
 
+TEST(TextNumbers, TheDecimalCommaBecomesAPoint) {
+  std::string text = "2,5";
+  EXPECT_TRUE(FixDecimalCommaText(text));
+  EXPECT_EQ(text, "2.5");
+  std::string plain = "2.5";
+  EXPECT_FALSE(FixDecimalCommaText(plain));
+}
+
 TEST(TextNumbers, WrittenAsPrintfFixedWritesThemInTheCLocale) {
   struct Case {
     double value;

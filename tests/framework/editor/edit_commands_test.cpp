@@ -249,14 +249,22 @@ TEST_F(EditCommandsTest, ScaleTakesTheFactorsAsTyped) {
   EXPECT_FLOAT_EQ(box->vertices[0].x, -1);
   EXPECT_GT(Dot(Normal(box), normal), 0);
   // A zero factor is refused, and so are factors that carry a vertex beyond
-  // the reach of a typed coordinate.
+  // the reach of a typed coordinate: the dialog stays with the factor
+  // selected, until Cancel.
   const std::vector<uint8_t> before = ModelBytes();
   for (const char* y : {"0", "1e30", "5001"}) {
     platform::test::DialogScript dialogs;
-    dialogs.On("DIALOG_1", factors("1", y, "1"));
+    bool selected = false;
+    dialogs.On("DIALOG_1", [&](DialogUser& user) {
+      factors("1", y, "1")(user);
+      Pump();
+      selected = platform::IsWindowVisible(user.dialog()) && user.HasFocus(105) && user.SelectedText(105) == y;
+      user.Press(103);
+    });
     MessageRecorder messages;
     Run(CmdScale, {ClickOn({-3, 1, 0}), Key(platform::kKeyEnter), ClickOn({1, -1, 0})});
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid entry !"}) << y;
+    EXPECT_TRUE(selected) << y;
   }
   EXPECT_EQ(ModelBytes(), before);
 }

@@ -7,6 +7,7 @@
 #include "framework/editor/pointer_input.h"
 #include "framework/model/layers.h"
 #include "framework/view/projection.h"
+#include "framework/view/view_panel.h"
 #include "platform/application.h"
 #include "platform/test_seams.h"
 #include "tests/framework/editor/editor_fixture.h"
@@ -117,6 +118,31 @@ TEST_F(PointerInputTest, TypedPointsAreTakenAsAClickIs) {
   gInput.activeCommand = 0;
   HandleDrawingKey('A');
   EXPECT_EQ(dialogs.opened().size(), 3u);
+}
+
+// A typed point is read out on all three axes, whatever the view shows:
+// the plan view's read-out keeps no height of the pick before.
+TEST_F(PointerInputTest, TheViewPanelReadsOutATypedPointOnEveryAxis) {
+  ASSERT_NE(ShowViewPanel(1), platform::Window::kNone);
+  const DialogUser panel(gViewPanel);
+  Show(kViewXZ);
+  gInput.activeCommand = 2302;
+  Move(int(gView.centreX) + 10, int(gView.centreY) - 35);  // a pick 7 m up
+  EXPECT_EQ(panel.Text(203), "7.000");
+  Show(kViewXY);
+  platform::test::DialogScript dialogs;
+  dialogs.On("DIALOG_1", [](DialogUser& user) {
+    user.Type(104, "1");
+    user.Type(105, "2,5");
+    user.Type(106, "3");
+    user.Press(102);
+  });
+  HandleDrawingKey('A');
+  EXPECT_TRUE(gInput.pickFlag);
+  EXPECT_EQ(panel.Text(201), "1.000");
+  EXPECT_EQ(panel.Text(202), "2.500");
+  EXPECT_EQ(panel.Text(203), "3.000");
+  ShowViewPanel(0);
 }
 
 TEST_F(PointerInputTest, RelativeZeroDeliversTheLastAcceptedPointAgain) {

@@ -154,14 +154,15 @@ TEST_F(SolidBuildingTest, TypedSweepsTakeWholeSegmentCountsOnly) {
     bool fullTurn;
   } cases[] = {
       {"360", "36", true, 36, true},   {"90", " 9", true, 9, false},  {"360.0", "4", true, 4, false},
-      {"90", "x", true, 24, false},    {"360", "0", false, 0, false}, {"360", "-3", false, 0, false},
+      {"90", "x", false, 0, false},    {"360", "0", false, 0, false}, {"360", "-3", false, 0, false},
       {"360", "2.5", false, 0, false}, {"0", "36", false, 0, false},  {"abc", "36", false, 0, false},
+      {"90", "", false, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.angle) + " / " + c.segments);
     RotateSweep sweep;
     sweep.segments = -7;
-    EXPECT_EQ(ReadRotateSweep(c.angle, c.segments, 24, sweep), c.accepted);
+    EXPECT_EQ(ReadRotateSweep(c.angle, c.segments, sweep), c.accepted);
     if (!c.accepted) {
       EXPECT_EQ(sweep.segments, -7);
       continue;

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/byte_codec.h"
+#include "framework/core/geometry.h"
 #include "platform/test_seams.h"
 #include "speakerbase/record_operations.h"
 #include "speakerbase/shell/record_selector.h"
@@ -70,16 +72,27 @@ TEST_F(HeaderDialogTest, FieldsAreShownAndTypedValuesTakenBackWithTheSessionsSta
   EXPECT_EQ(Listed()[size_t(Db().currentRecordIndex)], "RENAMED");
 }
 
+// Each refusal is said and selects its field; the dialog stays until the
+// user mends it, and OK then takes everything typed.
 TEST_F(HeaderDialogTest, ANegativeImpedanceIsRefusedAsAnyInvalidNumberIs) {
-  const SpeakerType before = Current();
-  Edit([](platform::test::DialogUser& user) {
+  std::vector<std::string> selected;
+  MessageRecorder messages;
+  Edit([&](platform::test::DialogUser& user) {
     user.Type(601, "-8");
     user.Type(602, "x");
     user.Type(603, "16");
+    for (const auto& [field, mended] : {std::pair{601, "4"}, std::pair{602, "12"}}) {
+      user.Press(2001);
+      Pump();
+      if (user.HasFocus(field)) selected.push_back(user.SelectedText(field));
+      user.Type(field, mended);
+    }
     user.Press(2001);
   });
-  EXPECT_EQ(Current().Impedance(0), before.Impedance(0));
-  EXPECT_EQ(Current().Impedance(1), before.Impedance(1));
+  EXPECT_EQ(messages.texts(), (std::vector<std::string>{kInvalidEntryMessage, kInvalidEntryMessage}));
+  EXPECT_EQ(selected, (std::vector<std::string>{"-8", "x"}));
+  EXPECT_EQ(Current().Impedance(0), 4);
+  EXPECT_EQ(Current().Impedance(1), 12);
   EXPECT_EQ(Current().Impedance(2), 16);
 }
 
