@@ -16,8 +16,8 @@
 //
 // gSpeakerEditor is the editor's one record: the open database, the
 // session's owner block, the two menus, the drawing window, the mode, the
-// drawing's name, modified mark and file header, and the name the title
-// shows.
+// drawing's name, modified mark and file header, the drawing files read in
+// part, and the name the title shows.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,7 @@
 #include "design/model/project_file.h"
 #include "design/model/speaker_database.h"
 #include "framework/base/drawing_layer.h"
+#include "framework/core/partial_read.h"
 #include "platform/messages.h"
 #include "platform/types.h"
 #include "speakerbase/record_operations.h"
@@ -63,6 +64,9 @@ struct SpeakerEditorState {
   uint16_t drawingModified = 0;
   // The header of the drawing file read last; a save writes its other fields.
   ProjectHeader drawingHeader;
+  // The drawing files opened or merged in part: a drawing save over one of
+  // them asks first, until a save over it went ahead or it was read whole.
+  PartlyReadFiles drawingPartlyRead;
   std::string titleName;  // the database's, or in drawing mode the drawing's
 };
 extern SpeakerEditorState gSpeakerEditor;
