@@ -11,8 +11,10 @@
 // drawing menu, the drawing window and the view panel show, and the
 // drawing editor edits a copy of the current record's shape: leaving with a
 // drawing stores the drawing as the record's shape, leaving with none keeps
-// the shape the record had. The undo ring is cleared on each switch, so an
-// undo never brings back the shape of another record.
+// the shape the record had. A record whose owner password is not the
+// session's is not drawn at all, as its header is not edited. The undo ring
+// is cleared on each switch, so an undo never brings back the shape of
+// another record.
 //
 // gSpeakerEditor is the editor's one record: the open database, the
 // session's owner block, the two menus, the drawing window, the mode, the
@@ -106,7 +108,8 @@ void UpdateSpeakerMenuState();
 // the drawing's name).
 void UpdateSpeakerTitle();
 
-// Drawing mode (6301) and database mode (6302).
+// Drawing mode (6301) and database mode (6302). Drawing mode is refused on
+// a record of another owner, as a header edit is (CheckRecordAccess).
 void EnterDrawingMode();
 void LeaveDrawingMode();
 
