@@ -77,9 +77,11 @@ uint64_t CountObjects(const ObjectList& objects) {
   return count;
 }
 
-void NoteObjectsLeftOut(ReadLosses& losses, uint32_t count) {
+// A settings object of another size than 742 bytes, left out and counted as
+// a project's reader counts it.
+void NoteSettingsLeftOut(ReadLosses& losses) {
   char text[64];
-  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, count);
+  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, 1u);
   losses.Note(text);
 }
 
@@ -116,7 +118,7 @@ bool ReadDrawing(ByteReader& reader, DrawingFileModel& model) {
   for (GraphicObject* o = objects.list().first; o; o = o->next)
     if (o->kind == kKindSettings) o->kind = ShapeKindFromItems(*o);
   ReadLosses losses;
-  if (settingsObject && !hasSettings) NoteObjectsLeftOut(losses, 1);
+  if (settingsObject && !hasSettings) NoteSettingsLeftOut(losses);
   NoteCutEnd(losses, left, objects.list());
   model.hasSettings = hasSettings;
   model.losses = std::move(losses);
