@@ -1,6 +1,7 @@
 #include "speakerbase/drawing_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "design/model/shape_file.h"
@@ -45,17 +46,52 @@ int MergeTarnikShapeFile(std::span<const uint8_t> bytes, ObjectList& drawing) {
   return 1;
 }
 
-// Reads the objects up to the one whose next word is 0 into `objects`.
-bool ReadDrawingObjects(ByteReader& r, ObjectList& objects) {
-  PackedObjectHeader h;
-  do {
+// What a read of the objects could not take.
+struct ObjectsLeftOut {
+  uint64_t bytes = 0;      // from the first object that did not read whole to the end
+  bool announced = false;  // the last object read says another follows
+};
+
+// Reads objects into `objects` up to the end of the input, past an object
+// whose next word is 0 too, until one does not read whole.
+ObjectsLeftOut ReadDrawingObjects(ByteReader& r, ObjectList& objects) {
+  ObjectsLeftOut left;
+  while (r.Remaining() > 0) {
+    const uint64_t start = r.Remaining();
+    PackedObjectHeader h;
     GraphicObject* o = nullptr;
     if (!ReadPackedHeader(r, PackedLayout::kCurrent, h) ||
-        ReadPackedBody(r, PackedLayout::kCurrent, h, 0, o) != PackedReadResult::kOk)
-      return false;
+        ReadPackedBody(r, PackedLayout::kCurrent, h, 0, o) != PackedReadResult::kOk) {
+      left.bytes = start;
+      break;
+    }
     AppendObjectToList(o, objects);
-  } while (h.next != 0);
-  return true;
+    left.announced = h.next != 0;
+  }
+  return left;
+}
+
+uint64_t CountObjects(const ObjectList& objects) {
+  uint64_t count = 0;
+  for (const GraphicObject* o = objects.first; o; o = o->next) ++count;
+  return count;
+}
+
+// A settings object of another size than 742 bytes, left out and counted as
+// a project's reader counts it.
+void NoteSettingsLeftOut(ReadLosses& losses) {
+  char text[64];
+  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, 1u);
+  losses.Note(text);
+}
+
+// The lines on an end of the file that the drawing does not hold whole.
+void NoteCutEnd(ReadLosses& losses, const ObjectsLeftOut& left, const ObjectList& drawing) {
+  if (left.bytes == 0 && !left.announced) return;
+  losses.Note(left.bytes > 0 ? "The file ends in bytes that could not be read as objects (" +
+                                   CountedNoun(left.bytes, "byte") + "), which were left out."
+                             : "The file ends where another object should follow: the drawing may be cut.");
+  losses.Note("Loaded " + CountedNoun(CountObjects(drawing), "object") + ".");
 }
 
 }  // namespace
@@ -66,7 +102,9 @@ bool ReadDrawing(ByteReader& reader, DrawingFileModel& model) {
   OwnedObjectList objects;
   if (!ReadProjectHeader(reader, header) || header.magic != kDrawingMagic || !ReadStoredLayers(reader, layers))
     return false;
-  if (reader.Remaining() != 0 && !ReadDrawingObjects(reader, objects.list())) return false;
+  const ObjectsLeftOut left = ReadDrawingObjects(reader, objects.list());
+  // Not even the first object read: the file is no drawing to follow.
+  if (left.bytes > 0 && objects.empty()) return false;
 
   GraphicObject* last = objects.list().last;
   const bool settingsObject = last && last->kind == kKindSettings;
@@ -79,8 +117,11 @@ bool ReadDrawing(ByteReader& reader, DrawingFileModel& model) {
   // that a saved drawing never ends in an object read back as settings.
   for (GraphicObject* o = objects.list().first; o; o = o->next)
     if (o->kind == kKindSettings) o->kind = ShapeKindFromItems(*o);
+  ReadLosses losses;
+  if (settingsObject && !hasSettings) NoteSettingsLeftOut(losses);
+  NoteCutEnd(losses, left, objects.list());
   model.hasSettings = hasSettings;
-  model.objectsLeftOut = settingsObject && !hasSettings ? 1 : 0;
+  model.losses = std::move(losses);
   model.header = header;
   model.layers = layers;
   model.objects = std::move(objects);
@@ -96,13 +137,12 @@ DrawingReadResult OpenDrawingFile(const std::string& path, DrawingFileModel& mod
       ShowInvalid();
       return DrawingReadResult::kNotRead;
     }
-    ShowObjectsLeftOut(model.objectsLeftOut);
     return DrawingReadResult::kDrawing;
   }
   return OpenTarnikShapeFile(bytes, model);
 }
 
-int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList& drawing) {
+int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList& drawing, ReadLosses& losses) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) return -1;
   if (IsDrawingFile(bytes)) {
@@ -112,7 +152,7 @@ int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList&
       ShowInvalid();
       return 0;
     }
-    ShowObjectsLeftOut(merged.objectsLeftOut);
+    losses = std::move(merged.losses);
     ObjectList& objects = merged.objects.list();
     while (GraphicObject* o = objects.first) {
       UnlinkObjectFromList(o, objects);

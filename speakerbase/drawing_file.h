@@ -14,8 +14,14 @@
 //        (word 11 bytes), the vertices and the 4-byte items; word 1 is
 //        non-zero on every object but the last. A drawing without objects
 //        ends after the layers.
-// Reading takes kind, state, colour and layer from each header. A last
-// object of kind 33 is a settings object: its 742 data bytes are the
+// Reading takes kind, state, colour and layer from each header. Nothing
+// stands behind the objects, so the reader reads objects to the end of the
+// file whatever their word 1 says: a damaged end mark costs nothing when the
+// objects behind it read whole. It stops at the first object that does not
+// read whole and leaves out the bytes from there, and it says so, as it says
+// when the file ends where the last object announces another (the file may
+// be cut). A file of whose objects not even the first reads is refused.
+// A last object of kind 33 is a settings object: its 742 data bytes are the
 // drawing settings (the plot-header texts) and it is no part of the drawing;
 // one of another size is left out ("Invalid objects not loaded : 1").
 // The editor writes none. An object of kind 33 before the last is part of
@@ -31,12 +37,16 @@
 
 #include "design/model/project_file.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
 #include "framework/model/plot_header.h"
 
 inline constexpr char kDrawingMagic[] = "NEBRIX V1.40";
 inline constexpr char kDrawingExtension[] = ".TCF";
+// The question before a save over a file the drawing was read from in part.
+inline constexpr char kOverwritePartlyReadDrawingMessage[] =
+    "Only part of this drawing was loaded. Overwrite the file ?";
 
 // A drawing file as read.
 struct DrawingFileModel {
@@ -45,13 +55,14 @@ struct DrawingFileModel {
   OwnedObjectList objects;
   PlotHeaderBlock settings;
   bool hasSettings = false;
-  uint32_t objectsLeftOut = 0;  // a settings object of another size than 742 bytes
+  // What the read left out, a line each: a settings object of another size
+  // than 742 bytes, the bytes behind the last object that read whole.
+  ReadLosses losses;
 };
 
 // Reads a NEBRIX drawing from the start of `reader` into `model`. False,
-// with nothing taken into `model`, for another magic, a cut or inconsistent
-// file or a body that names vertices its object lacks. A settings object
-// whose data is not 742 bytes is dropped and counted in objectsLeftOut.
+// with nothing taken into `model`, for another magic, a file cut before its
+// objects or one whose first object does not read whole.
 bool ReadDrawing(ByteReader& reader, DrawingFileModel& model);
 
 enum class DrawingReadResult {
@@ -61,16 +72,17 @@ enum class DrawingReadResult {
 };
 
 // Open drawing after its dialog. A NEBRIX drawing replaces the present one;
-// an older shape file's object is added to it (the caller appends it). Open
-// and Merge say how many objects a drawing read left out.
+// an older shape file's object is added to it (the caller appends it).
+// model.losses holds what a drawing read left out, for the caller to report.
 DrawingReadResult OpenDrawingFile(const std::string& path, DrawingFileModel& model);
 
 // Merge drawing after its dialog: a NEBRIX file's objects go to the end of
 // `drawing`, each on `currentLayer` with its kind from its items (a settings
 // object is dropped); a "TARNIK 1.0     " file's one object goes to its head.
-// 1 when merged; 0 after "Invalid file format !"; -1 when the file cannot be
-// opened (silently). Nothing is merged from an invalid file.
-int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList& drawing);
+// 1 when merged, with what the read left out in `losses`; 0 after "Invalid
+// file format !"; -1 when the file cannot be opened (silently). Nothing is
+// merged from an invalid file.
+int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList& drawing, ReadLosses& losses);
 
 // Writes the header (with the NEBRIX magic), the 16 stored layers and the
 // objects.

@@ -7,11 +7,11 @@
 // Owner protection: every record carries an owner password (record bytes
 // 470-489, 20 characters that need no NUL), which is also the key its seal
 // mixes the record with. A record whose owner password is set and differs
-// from the session password cannot be edited or rotated; deleting is not
-// protected. The protection guards against accidental edits only: the key
-// that opens a record is in every copy of the programs, so it is no
-// security, and the prompt for the session password must say so. It stays
-// for the files' sake.
+// from the session password cannot be edited, rotated or given a shape in
+// drawing mode; deleting is not protected. The protection guards against
+// accidental edits only: the key that opens a record is in every copy of
+// the programs, so it is no security, and the prompt for the session
+// password must say so. It stays for the files' sake.
 //
 // SessionOwnerBlock: the 312 bytes that a new or edited record takes over
 // its owner block (record bytes 200-511). Block offsets: 0 the data-source

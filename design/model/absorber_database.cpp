@@ -1,9 +1,11 @@
 #include "design/model/absorber_database.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "framework/core/services.h"
 #include "framework/core/text_lines.h"
@@ -19,6 +21,40 @@ constexpr size_t kCategoryOffset = 148, kCategoryWidth = 80;
 // The text of a field, cut where a write would cut it (width - 1).
 std::string DecodeText(std::span<const uint8_t, kAbsorberRecordSize> bytes, size_t offset, size_t width) {
   return ReadTextField(bytes.subspan(offset, width - 1));
+}
+
+void DecodeFields(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberRecord& record) {
+  record.name = DecodeText(bytes, kNameOffset, kNameWidth);
+  record.description = DecodeText(bytes, kDescriptionOffset, kDescriptionWidth);
+  record.category = DecodeText(bytes, kCategoryOffset, kCategoryWidth);
+  for (int b = 0; b < kAbsorberBandCount; ++b) record.absorption[b] = LoadF32(&bytes[kAbsorptionOffset + 4 * b]);
+}
+
+// Whether the record's fields are still those its stored form decodes to.
+bool FieldsAreStored(const AbsorberRecord& record) {
+  if (!record.stored) return false;
+  AbsorberRecord decoded;
+  DecodeFields(*record.stored, decoded);
+  for (int b = 0; b < kAbsorberBandCount; ++b)
+    if (std::bit_cast<uint32_t>(decoded.absorption[b]) != std::bit_cast<uint32_t>(record.absorption[b])) return false;
+  return decoded.name == record.name && decoded.description == record.description &&
+         decoded.category == record.category;
+}
+
+bool FillsField(std::span<const uint8_t, kAbsorberRecordSize> bytes, size_t offset, size_t width) {
+  const auto field = bytes.subspan(offset, width);
+  return std::find(field.begin(), field.end(), uint8_t(0)) == field.end();
+}
+
+// kValuesKeptAsStoredMessage with the first kListed names and the number of
+// all behind them; none for no record.
+void NoteValuesNotShown(ReadLosses& losses, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  constexpr size_t kListed = 10;
+  std::string text = kValuesKeptAsStoredMessage;
+  for (size_t i = 0; i < std::min(names.size(), kListed); ++i) text += (i > 0 ? ", " : "") + names[i];
+  if (names.size() > kListed) text += ", ... (" + std::to_string(names.size()) + " in all)";
+  losses.NoteKept(text);
 }
 
 // Moves the first `count` records of `source` into `table` and empties the
@@ -61,18 +97,32 @@ bool ReadAbsorptionText(std::string_view text, float& value) {
 // ---- The 256-byte record ----
 
 void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberRecord& record) {
-  record.name = DecodeText(bytes, kNameOffset, kNameWidth);
-  record.description = DecodeText(bytes, kDescriptionOffset, kDescriptionWidth);
-  record.category = DecodeText(bytes, kCategoryOffset, kCategoryWidth);
-  for (int b = 0; b < kAbsorberBandCount; ++b) record.absorption[b] = LoadF32(&bytes[kAbsorptionOffset + 4 * b]);
+  DecodeFields(bytes, record);
+  record.stored.emplace();
+  std::copy(bytes.begin(), bytes.end(), record.stored->begin());
 }
 
 void EncodeAbsorberRecord(const AbsorberRecord& record, std::span<uint8_t, kAbsorberRecordSize> bytes) {
+  if (FieldsAreStored(record)) {
+    std::copy(record.stored->begin(), record.stored->end(), bytes.begin());
+    return;
+  }
   std::fill(bytes.begin(), bytes.end(), uint8_t(0));
   WriteTextField(bytes.subspan(kNameOffset, kNameWidth), record.name);
   WriteTextField(bytes.subspan(kDescriptionOffset, kDescriptionWidth), record.description);
   WriteTextField(bytes.subspan(kCategoryOffset, kCategoryWidth), record.category);
   for (int b = 0; b < kAbsorberBandCount; ++b) StoreF32(&bytes[kAbsorptionOffset + 4 * b], record.absorption[b]);
+}
+
+bool HoldsValuesNotShown(std::span<const uint8_t, kAbsorberRecordSize> bytes) {
+  if (FillsField(bytes, kNameOffset, kNameWidth) || FillsField(bytes, kDescriptionOffset, kDescriptionWidth) ||
+      FillsField(bytes, kCategoryOffset, kCategoryWidth))
+    return true;
+  for (int b = 0; b < kAbsorberBandCount; ++b) {
+    const float coefficient = LoadF32(&bytes[kAbsorptionOffset + 4 * b]);
+    if (!(coefficient >= 0 && coefficient <= 1)) return true;
+  }
+  return false;
 }
 
 bool ReadAbsorberRecord(ByteReader& reader, AbsorberRecord& record) {
@@ -129,13 +179,18 @@ int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const c
   const uint64_t partialBytes = reader.Remaining() % kAbsorberRecordSize;
   const auto count = int16_t(stored < uint64_t(kMaxAbsorberRecords) ? stored : kMaxAbsorberRecords);
   auto read = std::make_unique<AbsorberDatabase>();
+  std::vector<std::string> notShown;
   for (int i = 0; i < count; ++i) {
-    if (!ReadAbsorberRecord(reader, read->records[i])) {
+    AbsorberRecord& record = read->records[i];
+    if (!ReadAbsorberRecord(reader, record)) {
       ShowMessage(badFormatMessage, nullptr, kMsgOk);
       return 0;
     }
+    if (HoldsValuesNotShown(*record.stored))
+      notShown.push_back(record.name.empty() ? "material " + std::to_string(i + 1) : record.name);
   }
   TakeRecords(database, *read, count);
+  NoteValuesNotShown(losses, notShown);
   NoteLeftOut(losses, stored, count, partialBytes);
   return 1;
 }

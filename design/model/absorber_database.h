@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ inline constexpr char kAbsorberDatabaseFilter[] = "*.KAB|*.kab|";
 inline constexpr char kAbsorberDatabaseExtension[] = ".KAB";
 
 inline constexpr char kTooManyMaterialsMessage[] = "Database can\xB4t contain more than 200 materials";
+// Said when a database is read whose records hold what the programs cannot
+// show or keep (HoldsValuesNotShown), followed by their names.
+inline constexpr char kValuesKeptAsStoredMessage[] =
+    "Materials holding coefficients outside 0...1 or texts filling their field (saved as stored unless edited) : ";
 // What the editors of a database say of a coefficient outside 0..1.
 inline constexpr char kInvalidAbsorptionMessage[] = "Valid coefficients only 0...1";
 
@@ -35,13 +40,27 @@ inline constexpr char kInvalidAbsorptionMessage[] = "Valid coefficients only 0..
 // (f32), category at 148 (80 bytes); the other bytes are unused and stored 0.
 // The name is the key by which database and project entries are matched
 // (exact comparison); an empty name marks a free project entry.
+//
+// A record read from a file keeps the bytes it was read from, and a write
+// stores those bytes again for as long as the fields are what they decode
+// to: what the programs cannot show or keep (a text that fills its whole
+// field, a coefficient that is no number or outside 0..1, unused bytes that
+// are not 0) is saved unchanged in every record nobody changed. A record
+// whose fields were changed is stored from its fields.
 struct AbsorberRecord {
   std::string name;                                    // at most 21 characters
   std::string description;                             // at most 79 characters
   std::string category;                                // at most 79 characters
   std::array<float, kAbsorberBandCount> absorption{};  // 0..1 per octave band
+  // The bytes the record was read from; none for a record made in memory.
+  std::optional<std::array<uint8_t, kAbsorberRecordSize>> stored = std::nullopt;
 
-  bool operator==(const AbsorberRecord&) const = default;
+  // The fields alone: the stored bytes are how the record was read, not
+  // what it holds.
+  bool operator==(const AbsorberRecord& other) const {
+    return name == other.name && description == other.description && category == other.category &&
+           absorption == other.absorption;
+  }
 };
 
 // A signed 16-bit count followed by room for 200 records. Entries at and
@@ -68,10 +87,16 @@ bool ReadAbsorptionText(std::string_view text, float& value);
 
 // ---- The 256-byte record ----
 
-// Texts longer than their field are cut so that what is in memory is exactly
-// what a write stores.
+// Texts are read up to the width - 1 characters a write stores from the
+// fields; the record keeps `bytes` as its stored form.
 void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberRecord& record);
+// The stored form while the fields are what it decodes to (coefficients
+// compared bit for bit); otherwise the fields, texts longer than their field
+// cut to width - 1 characters.
 void EncodeAbsorberRecord(const AbsorberRecord& record, std::span<uint8_t, kAbsorberRecordSize> bytes);
+// Whether the stored form holds what the fields cannot show or keep: a text
+// without its NUL, a coefficient that is no number or outside 0..1.
+bool HoldsValuesNotShown(std::span<const uint8_t, kAbsorberRecordSize> bytes);
 bool ReadAbsorberRecord(ByteReader& reader, AbsorberRecord& record);
 bool WriteAbsorberRecord(ByteWriter& writer, const AbsorberRecord& record);
 
@@ -88,9 +113,10 @@ bool WriteMaterialSection(ByteWriter& writer, const MaterialTable& table);
 // Reads the file at `path` (opened for reading only) into `database`:
 // (size - 32) / 256 records, of which the first 200 are kept. Records past
 // the 200th and a partial record at the file's end are left out, and
-// `losses` says what was loaded and what left out (its first line
-// kTooManyMaterialsMessage when records were left out). Returns 1 when
-// loaded; 0 when
+// `losses` says what was loaded and what left out (the line
+// kTooManyMaterialsMessage first when records were left out); before those, a
+// line (kept, not lost) names the materials that HoldsValuesNotShown, ten of
+// them and then how many in all. Returns 1 when loaded; 0 when
 // the file does not start with the magic or cannot be read, after showing
 // `badFormatMessage` (the two programs word it differently), with the
 // database as it was; -1 when the file cannot be opened (no message).

@@ -15,7 +15,7 @@ std::string ReadLossesText(const ReadLosses& losses) {
 }
 
 void ShowReadLosses(const ReadLosses& losses) {
-  if (losses.Any()) ShowMessage(ReadLossesText(losses).c_str(), nullptr, kMsgOk);
+  if (!losses.lines.empty()) ShowMessage(ReadLossesText(losses).c_str(), nullptr, kMsgOk);
 }
 
 std::string CountedNoun(unsigned long long count, const char* noun) {

@@ -6,7 +6,9 @@
 // calculation it could not read, objects it had to leave out) still hands
 // back the rest, and notes each loss in a ReadLosses as one line naming what
 // was lost. The program shows the lines as one message when the file is
-// opened, and its document remembers the file (ReportFileRead).
+// opened, and its document remembers the file (ReportFileRead). Values the
+// document keeps as stored though the program cannot show them (NoteKept)
+// are said in the same message but lose nothing.
 //
 // A save of that document over such a file, by the name it was read under,
 // another spelling of it or a link to it (IsSameFile), first asks the
@@ -24,16 +26,25 @@ inline constexpr char kOverwritePartlyReadDatabaseMessage[] =
     "Only part of this database was loaded. Overwrite the file ?";
 
 struct ReadLosses {
-  // One line per loss, in the order the reader met them.
+  // One line per loss, in the order the reader met them, and the lines on
+  // what the program keeps but cannot show.
   std::vector<std::string> lines;
+  bool lost = false;  // some line says that something was left out or reset
 
-  bool Any() const { return !lines.empty(); }
-  void Note(std::string line) { lines.push_back(std::move(line)); }
+  bool Any() const { return lost; }
+  void Note(std::string line) {
+    lines.push_back(std::move(line));
+    lost = true;
+  }
+  // A line on values the document holds as the file stores them but the
+  // program cannot show or edit as they are: nothing is lost, and a save
+  // writes them back unchanged, so the file does not count as read in part.
+  void NoteKept(std::string line) { lines.push_back(std::move(line)); }
 };
 
-// The losses as the text of one message, a line each.
+// The lines as the text of one message, a line each.
 std::string ReadLossesText(const ReadLosses& losses);
-// Shows that text (no caption, OK) when there is any loss.
+// Shows that text (no caption, OK) when there is any line.
 void ShowReadLosses(const ReadLosses& losses);
 
 // "1 material", "70 materials".
@@ -45,9 +56,9 @@ struct PartlyReadFiles {
   std::vector<std::string> paths;
 };
 
-// After `path` was read into the document (opened or merged): shows what
-// the read lost, if anything, and remembers the file when it lost something;
-// a whole read forgets it.
+// After `path` was read into the document (opened or merged): shows the
+// read's lines, if any, and remembers the file when it lost something; a
+// whole read forgets it.
 void ReportFileRead(PartlyReadFiles& files, const std::string& path, const ReadLosses& losses);
 // Whether `path` names one of the files.
 bool IsPartlyReadFile(const PartlyReadFiles& files, const std::string& path);

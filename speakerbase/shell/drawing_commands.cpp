@@ -11,6 +11,7 @@
 #include "framework/base/settings_prompts.h"
 #include "framework/base/view_state.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/partial_read.h"
 #include "framework/editor/draw_commands.h"
 #include "framework/editor/edit_commands.h"
 #include "framework/editor/face_commands.h"
@@ -96,6 +97,7 @@ void CmdOpenDrawing() {
       SendViewPanelCommand(kPanelRefreshSwitches);
       UpdateSpeakerTitle();
       ZoomToFit();
+      ReportFileRead(gSpeakerEditor.drawingPartlyRead, path, model.losses);
     }
   }
   ClearRequestFlags();
@@ -104,9 +106,12 @@ void CmdOpenDrawing() {
 
 void CmdMergeDrawing() {
   if (!OpenFileDialog(kDrawingFilter, nullptr)) return;
-  if (MergeDrawingFile(GetDialogDirectory() + GetDialogFileName(), uint32_t(gDrawing.currentLayer), gObjects.model) ==
-      1)
+  const std::string path = GetDialogDirectory() + GetDialogFileName();
+  ReadLosses losses;
+  if (MergeDrawingFile(path, uint32_t(gDrawing.currentLayer), gObjects.model, losses) == 1) {
     LayoutAndRedraw();
+    ReportFileRead(gSpeakerEditor.drawingPartlyRead, path, losses);
+  }
 }
 
 void SetNodeSnap(int32_t on) {
@@ -156,6 +161,10 @@ void CmdSaveDrawing() {
     while (!defaultName.empty() && defaultName.back() == ' ') defaultName.pop_back();
     gSpeakerEditor.drawingName = defaultName;
   }
+  // Enter must not write over a file the drawing was read from in part.
+  PartlyReadFiles& partlyRead = gSpeakerEditor.drawingPartlyRead;
+  if (ProposedSaveName(partlyRead, ForceDrawingExtension(GetDialogDirectory() + defaultName)).empty())
+    defaultName.clear();
   if (SaveFileDialog(kDrawingFilter, defaultName.c_str())) {
     const std::string path = ForceDrawingExtension(GetDialogDirectory() + GetDialogFileName());
     ProjectHeader header = gSpeakerEditor.drawingHeader;
@@ -165,7 +174,9 @@ void CmdSaveDrawing() {
     header.nodeSnapWidth = float(gDrawing.nodeSnapWidth);
     header.nodeSnapOn = uint16_t(gView.nodeSnap != 0);
     header.gridSize = gDrawing.gridSize;
-    if (SaveDrawingFile(path, header, gLayers, gObjects.model)) {
+    if (ConfirmSaveOver(partlyRead, path, kOverwritePartlyReadDrawingMessage) &&
+        SaveDrawingFile(path, header, gLayers, gObjects.model)) {
+      NoteFileSaved(partlyRead, path);
       gSpeakerEditor.drawingName = path;
       gSpeakerEditor.drawingModified = 0;
     }

@@ -25,7 +25,9 @@ void BindDrawingCommands(CommandRegistry& registry);
 void OpenSpeakerDatabaseAt(const std::string& path);
 
 // The drawing menu's Save as (102), also OK to "Store drawing file ?": the
-// drawing into a drawing file, named by default after the current record.
+// drawing into a drawing file, named by default after the current record
+// unless that names a file the drawing was read from in part; a save over
+// such a file asks kOverwritePartlyReadDrawingMessage first.
 void CmdSaveDrawing();
 
 // "Edit Speaker Data" (6110) over the current record, after the access test.

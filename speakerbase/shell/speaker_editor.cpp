@@ -265,6 +265,9 @@ void UpdateSpeakerMenuState() {
 
 void EnterDrawingMode() {
   SpeakerDatabase& db = gSpeakerEditor.database;
+  // Leaving stores the drawing as the record's shape: a record the session
+  // may not change is refused before any drawing is made.
+  if (CheckRecordAccess(db, gSpeakerEditor.session) == 0) return;
   FreeAllObjects();
   ClearUndoRing();
   if (!db.records.empty()) CopyShapeToDrawing(db.records[size_t(db.currentRecordIndex)].shape.list());

@@ -11,13 +11,15 @@
 // drawing menu, the drawing window and the view panel show, and the
 // drawing editor edits a copy of the current record's shape: leaving with a
 // drawing stores the drawing as the record's shape, leaving with none keeps
-// the shape the record had. The undo ring is cleared on each switch, so an
-// undo never brings back the shape of another record.
+// the shape the record had. A record whose owner password is not the
+// session's is not drawn at all, as its header is not edited. The undo ring
+// is cleared on each switch, so an undo never brings back the shape of
+// another record.
 //
 // gSpeakerEditor is the editor's one record: the open database, the
 // session's owner block, the two menus, the drawing window, the mode, the
-// drawing's name, modified mark and file header, and the name the title
-// shows.
+// drawing's name, modified mark and file header, the drawing files read in
+// part, and the name the title shows.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,7 @@
 #include "design/model/project_file.h"
 #include "design/model/speaker_database.h"
 #include "framework/base/drawing_layer.h"
+#include "framework/core/partial_read.h"
 #include "platform/messages.h"
 #include "platform/types.h"
 #include "speakerbase/record_operations.h"
@@ -63,6 +66,9 @@ struct SpeakerEditorState {
   uint16_t drawingModified = 0;
   // The header of the drawing file read last; a save writes its other fields.
   ProjectHeader drawingHeader;
+  // The drawing files opened or merged in part: a drawing save over one of
+  // them asks first, until a save over it went ahead or it was read whole.
+  PartlyReadFiles drawingPartlyRead;
   std::string titleName;  // the database's, or in drawing mode the drawing's
 };
 extern SpeakerEditorState gSpeakerEditor;
@@ -102,7 +108,8 @@ void UpdateSpeakerMenuState();
 // the drawing's name).
 void UpdateSpeakerTitle();
 
-// Drawing mode (6301) and database mode (6302).
+// Drawing mode (6301) and database mode (6302). Drawing mode is refused on
+// a record of another owner, as a header edit is (CheckRecordAccess).
 void EnterDrawingMode();
 void LeaveDrawingMode();
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -172,6 +173,116 @@ TEST_F(AbsorberEditorTest, AFileLoadedInPartSaysSoAndIsNotProposedForSaveAs) {
     EXPECT_EQ(files.dialogs()[3].request.fileName, "part.KAB");
     EXPECT_TRUE(messages.texts().empty());
   }
+}
+
+// Values the program cannot show or keep as they are (coefficients that are
+// no number or outside 0...1, texts that fill their whole field) are named
+// once when the file opens; the records are kept as stored, so sorted and
+// saved over the same file they change nothing, and that save asks nothing.
+// A record the user edits is stored as the panel holds it.
+TEST_F(AbsorberEditorTest, ValuesThatCannotBeShownAreSaidAndSavedAsStored) {
+  const std::string prefix =
+      "Materials holding coefficients outside 0...1 or texts filling their field (saved as stored unless edited) : ";
+  const std::vector<uint8_t> plain =
+      KabFileBytes({Material("Glass", "Glazing", 0.3f), Material("Odd", "Test", 0.5f), Material("Oak", "Wood", 0.1f)});
+  constexpr size_t kOdd = 32 + 256;  // the second record
+  auto withCoefficient = [&](uint32_t bits) {
+    std::vector<uint8_t> bytes = plain;
+    StoreU32(&bytes[kOdd + 112 + 4 * 2], bits);
+    return bytes;
+  };
+  auto withText = [&](size_t offset, size_t width) {
+    std::vector<uint8_t> bytes = plain;
+    std::fill_n(&bytes[kOdd + offset], width, uint8_t('W'));
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::string named;  // the odd material as the list shows it
+  };
+  const Case cases[] = {
+      {"not a number", withCoefficient(0x7FC00123u), "Odd"},
+      {"5.0", withCoefficient(std::bit_cast<uint32_t>(5.0f)), "Odd"},
+      {"-1.0", withCoefficient(std::bit_cast<uint32_t>(-1.0f)), "Odd"},
+      {"1e30", withCoefficient(std::bit_cast<uint32_t>(1e30f)), "Odd"},
+      {"infinite", withCoefficient(0x7F800000u), "Odd"},
+      {"a name of 22 bytes", withText(0, 22), std::string(21, 'W')},
+      {"a description of 80 bytes", withText(23, 80), "Odd"},
+      {"a category of 80 bytes", withText(148, 80), "Odd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile("odd.KAB", c.file);
+    platform::test::FileDialogScript files;
+    files.Choose(path);
+    {
+      MessageRecorder messages;
+      Command(kCmdOpen);
+      EXPECT_EQ(messages.texts(), std::vector<std::string>{prefix + c.named});
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Glass", c.named, "Oak"}));
+    EXPECT_EQ(gAbsorberEditor.database.records[0], Material("Glass", "Glazing", 0.3f));
+
+    // Sorted and saved over the same file: the records as they were stored.
+    Command(kCmdSortByNames);
+    files.Choose(path);
+    {
+      MessageRecorder messages;
+      Command(kCmdSaveAs);
+      EXPECT_TRUE(messages.texts().empty());
+      ASSERT_EQ(files.dialogs().size(), 2u);
+      EXPECT_EQ(files.dialogs()[1].request.fileName, "odd.KAB");
+    }
+    std::vector<uint8_t> expected(c.file.begin(), c.file.begin() + 32);
+    for (const std::string& name : Names()) {
+      const size_t stored = name == "Glass" ? 0 : name == "Oak" ? 2 : 1;
+      expected.insert(expected.end(), c.file.begin() + std::ptrdiff_t(32 + 256 * stored),
+                      c.file.begin() + std::ptrdiff_t(32 + 256 * (stored + 1)));
+    }
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadWholeFile(path, saved));
+    EXPECT_EQ(saved, expected);
+  }
+
+  // Ten are named, then how many in all; a cut tail is said in the same
+  // message and guards the file.
+  std::vector<AbsorberRecord> many;
+  for (int i = 0; i < 12; ++i) many.push_back(Material("M" + std::to_string(i), "Test", 2.0f));
+  std::vector<uint8_t> bytes = KabFileBytes(many);
+  bytes.resize(bytes.size() + 10, 0);
+  const std::string path = WriteFile("many.KAB", bytes);
+  platform::test::FileDialogScript files;
+  files.Choose(path);
+  files.Choose(path);
+  MessageRecorder messages;
+  messages.Answer(kIdOk);
+  messages.Answer(kIdCancel);
+  Command(kCmdOpen);
+  Command(kCmdSaveAs);
+  EXPECT_EQ(messages.texts(),
+            (std::vector<std::string>{prefix + "M0, M1, M2, M3, M4, M5, M6, M7, M8, M9, ... (12 in all)\n"
+                                               "The file ends in a partial record (10 bytes), which was left out.\n"
+                                               "Loaded 12 materials.",
+                                      kOverwritePartlyReadDatabaseMessage}));
+
+  // The name of 22 bytes, its record edited: stored as the panel shows it.
+  const std::string named = WriteFile("named.KAB", cases[5].file);
+  files.Choose(named);
+  files.Choose(named);
+  Command(kCmdOpen);
+  Panel().Choose(kPanelList, 1);
+  Pump();
+  Command(kCmdEditRecord);
+  Panel().Type(kPanelCategory, "Edited");
+  Panel().Press(kPanelOk);
+  Pump();
+  Command(kCmdSaveAs);
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(ReadWholeFile(named, saved));
+  ASSERT_EQ(saved.size(), plain.size());
+  EXPECT_EQ(ReadTextField(std::span(saved).subspan(kOdd, 22)), std::string(21, 'W'));
+  EXPECT_EQ(ReadTextField(std::span(saved).subspan(kOdd + 148, 80)), "Edited");
 }
 
 // After Save as the file saved is the current one (the one Print heads its

@@ -145,7 +145,7 @@ TEST(DrawingFileTest, ALastSettingsObjectBecomesTheSettings) {
   EXPECT_EQ(model.settings.bytes[741], uint8_t(741));
   EXPECT_EQ(model.objects.list().last->kind, kKindLine);
 
-  EXPECT_EQ(model.objectsLeftOut, 0u);
+  EXPECT_FALSE(model.losses.Any());
 
   // Settings of another size are dropped and counted; the drawing is read.
   const std::vector<uint8_t> wrongSize = WithSettingsObject(GoldenDrawing(), 100);
@@ -153,7 +153,7 @@ TEST(DrawingFileTest, ALastSettingsObjectBecomesTheSettings) {
   DrawingFileModel damaged;
   ASSERT_TRUE(ReadDrawing(wrong, damaged));
   EXPECT_FALSE(damaged.hasSettings);
-  EXPECT_EQ(damaged.objectsLeftOut, 1u);
+  EXPECT_EQ(ReadLossesText(damaged.losses), "Invalid objects not loaded : 1");
   EXPECT_EQ(damaged.objects.list().last->kind, kKindLine);
   EXPECT_EQ(damaged.objects.list().first->next, damaged.objects.list().last);
 }
@@ -183,7 +183,67 @@ TEST(DrawingFileTest, OnlyTheLastObjectIsSettings) {
   EXPECT_EQ(resaved.bytes(), saved.bytes());
 }
 
-TEST(DrawingFileTest, DamagedFilesAreRefusedWithNothingTaken) {
+// The golden drawing's face at 486 (100 bytes) and line at 586 (84 bytes):
+// damaged and cut, whatever reads whole is kept and the rest is said.
+TEST(DrawingFileTest, DamagedAndCutFilesKeepWhatReadsWholeAndSayWhatWasLeftOut) {
+  const std::vector<uint8_t> good = GoldenDrawing();
+  auto withWord = [&](std::vector<uint8_t> file, size_t offset, uint32_t value) {
+    StoreU32(&file[offset], value);
+    return file;
+  };
+  auto withTail = [](std::vector<uint8_t> file, size_t bytes) {
+    file.resize(file.size() + bytes, 0x41);
+    return file;
+  };
+  const std::vector<uint8_t> endMarkOnFace = withWord(good, 486 + 4, 0);
+  const std::string leftOut = "The file ends in bytes that could not be read as objects (";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> kinds;  // of the objects kept
+    std::string message;          // empty when nothing was left out
+  };
+  const Case cases[] = {
+      {"end mark on the face", endMarkOnFace, {kKindFace, kKindLine}, ""},
+      {"end mark on the face, a byte behind the line",
+       withTail(endMarkOnFace, 1),
+       {kKindFace, kKindLine},
+       leftOut + "1 byte), which were left out.\nLoaded 2 objects."},
+      {"end mark on the face, an unreadable line",
+       withWord(endMarkOnFace, 586 + 36, 0x10000000),
+       {kKindFace},
+       leftOut + "84 bytes), which were left out.\nLoaded 1 object."},
+      {"the line announces another",
+       withWord(good, 586 + 4, 1),
+       {kKindFace, kKindLine},
+       "The file ends where another object should follow: the drawing may be cut.\nLoaded 2 objects."},
+      {"cut in the line's body",
+       std::vector<uint8_t>(good.begin(), good.end() - 3),
+       {kKindFace},
+       leftOut + "81 bytes), which were left out.\nLoaded 1 object."},
+      {"cut in the line's header",
+       std::vector<uint8_t>(good.begin(), good.begin() + 586 + 20),
+       {kKindFace},
+       leftOut + "20 bytes), which were left out.\nLoaded 1 object."},
+      {"settings of another size, cut",
+       withTail(WithSettingsObject(good, 741), 5),
+       {kKindFace, kKindLine},
+       "Invalid objects not loaded : 1\n" + leftOut + "5 bytes), which were left out.\nLoaded 2 objects."},
+  };
+  for (const Case& c : cases) {
+    MemoryReader r(c.file);
+    DrawingFileModel model;
+    ASSERT_TRUE(ReadDrawing(r, model)) << c.what;
+    std::vector<uint32_t> kinds;
+    for (const GraphicObject* o = model.objects.list().first; o; o = o->next) kinds.push_back(o->kind);
+    EXPECT_EQ(kinds, c.kinds) << c.what;
+    EXPECT_EQ(ReadLossesText(model.losses), c.message) << c.what;
+    EXPECT_EQ(model.losses.Any(), !c.message.empty()) << c.what;
+    EXPECT_EQ(model.layers.records[15].name, "HORN MOUTH") << c.what;
+  }
+}
+
+TEST(DrawingFileTest, FilesWithoutAWholeFirstObjectAreRefusedWithNothingTaken) {
   const std::vector<uint8_t> good = GoldenDrawing();
   // An item naming a vertex its object lacks is dropped, as welding does.
   std::vector<uint8_t> stray = good;
@@ -192,15 +252,14 @@ TEST(DrawingFileTest, DamagedFilesAreRefusedWithNothingTaken) {
   DrawingFileModel repaired;
   ASSERT_TRUE(ReadDrawing(strayReader, repaired));
   EXPECT_EQ(repaired.objects.list().last->itemCount, 1u);
+  EXPECT_FALSE(repaired.losses.Any());
 
-  std::vector<uint8_t> endless = good;
-  StoreU32(&endless[486 + 100 + 4], 1);  // the last object says another follows
   std::vector<uint8_t> hugeCount = good;
   StoreU32(&hugeCount[486 + 36], 0x10000000);  // the face's vertex count
   std::vector<uint8_t> foreign = good;
   foreign[0] = 'M';
-  std::vector<std::vector<uint8_t>> bad = {endless, hugeCount, foreign};
-  for (size_t cut : {size_t(0), size_t(101), size_t(485), size_t(486 + 47), good.size() - 1})
+  std::vector<std::vector<uint8_t>> bad = {hugeCount, foreign};
+  for (size_t cut : {size_t(0), size_t(101), size_t(485), size_t(486 + 47), size_t(486 + 99)})
     bad.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
   for (size_t i = 0; i < bad.size(); ++i) {
     MemoryReader r(bad[i]);
@@ -274,20 +333,23 @@ TEST_F(DrawingFiles, OpenReadsADrawingOrSaysWhyNot) {
   EXPECT_EQ(model.layers.records[15].name, "HORN MOUTH");
 
   std::vector<uint8_t> cut = GoldenDrawing();
-  cut.resize(cut.size() - 3);
+  cut.resize(500);  // inside the first object
   for (const auto& file : {cut, std::vector<uint8_t>(64, 'x')}) {
     MessageRecorder messages;
     EXPECT_EQ(OpenDrawingFile(WriteFile("bad.tcf", file), model), DrawingReadResult::kNotRead);
     EXPECT_EQ(messages.texts(), Texts{"Invalid file format !"});
   }
-  // Damaged settings cost only themselves, as in a project.
+  // Damaged settings cost only themselves, as in a project; the losses go to
+  // the caller, which says them.
   for (bool merge : {false, true}) {
     MessageRecorder messages;
     const std::string path = WriteFile("settings.tcf", WithSettingsObject(GoldenDrawing(), 741));
     OwnedObjectList drawing;
-    if (merge) EXPECT_EQ(MergeDrawingFile(path, 7, drawing.list()), 1);
+    ReadLosses losses;
+    if (merge) EXPECT_EQ(MergeDrawingFile(path, 7, drawing.list(), losses), 1);
     else EXPECT_EQ(OpenDrawingFile(path, model), DrawingReadResult::kDrawing);
-    EXPECT_EQ(messages.texts(), Texts{"Invalid objects not loaded : 1"}) << merge;
+    EXPECT_EQ(ReadLossesText(merge ? losses : model.losses), "Invalid objects not loaded : 1") << merge;
+    EXPECT_TRUE(messages.texts().empty());
   }
   MessageRecorder silent;
   EXPECT_EQ(OpenDrawingFile(PathOf("none.tcf"), model), DrawingReadResult::kNotRead);
@@ -299,8 +361,10 @@ TEST_F(DrawingFiles, MergePutsDrawingObjectsOnTheCurrentLayerAndTarnikShapesFirs
   OwnedObjectList drawing;
   GraphicObject* present = CreateObject(0, 0, 0);
   AppendObjectToList(present, drawing.list());
+  ReadLosses losses;
 
-  ASSERT_EQ(MergeDrawingFile(WriteFile("a.tcf", WithSettingsObject(GoldenDrawing(), 742)), 7, drawing.list()), 1);
+  ASSERT_EQ(MergeDrawingFile(WriteFile("a.tcf", WithSettingsObject(GoldenDrawing(), 742)), 7, drawing.list(), losses),
+            1);
   std::vector<const GraphicObject*> merged;
   for (const GraphicObject* o = present->next; o; o = o->next) merged.push_back(o);
   ASSERT_EQ(merged.size(), 2u);  // the settings object is dropped
@@ -310,15 +374,15 @@ TEST_F(DrawingFiles, MergePutsDrawingObjectsOnTheCurrentLayerAndTarnikShapesFirs
   EXPECT_EQ(merged[1]->kind, 0u);         // no close item
   EXPECT_EQ(merged[0]->state, 0x80u);
 
-  ASSERT_EQ(MergeDrawingFile(WriteFile("b.tcf", TarnikTwoBlocks()), 7, drawing.list()), 1);
+  ASSERT_EQ(MergeDrawingFile(WriteFile("b.tcf", TarnikTwoBlocks()), 7, drawing.list(), losses), 1);
   EXPECT_EQ(drawing.list().first->kind, kKindSolid);
   EXPECT_EQ(drawing.list().first->layer, 0u);
   EXPECT_EQ(drawing.list().first->next, present);
 
   MessageRecorder messages;
-  EXPECT_EQ(MergeDrawingFile(WriteFile("c.tcf", TarnikV127()), 7, drawing.list()), 0);
+  EXPECT_EQ(MergeDrawingFile(WriteFile("c.tcf", TarnikV127()), 7, drawing.list(), losses), 0);
   EXPECT_EQ(messages.texts(), Texts{"Invalid file format !"});
-  EXPECT_EQ(MergeDrawingFile(PathOf("none.tcf"), 7, drawing.list()), -1);
+  EXPECT_EQ(MergeDrawingFile(PathOf("none.tcf"), 7, drawing.list(), losses), -1);
   EXPECT_EQ(messages.texts().size(), 1u);
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,13 +74,77 @@ TEST(AbsorberRecordCodec, OverlongTextsAreCutToTheirFieldsOnBothSides) {
   EncodeAbsorberRecord(r, bytes);
   EXPECT_EQ(bytes[21], 0);  // the name ends inside its field
 
-  // A stored name that fills all 22 bytes reads as 21, as a write stores it.
+  // A stored name that fills all 22 bytes reads as the 21 a write stores
+  // from the fields.
   std::fill_n(bytes.begin(), 22, uint8_t('x'));
   AbsorberRecord back;
   DecodeAbsorberRecord(bytes, back);
   EXPECT_EQ(back.name, std::string(21, 'x'));
   EXPECT_EQ(back.description, std::string(79, 'd'));
   EXPECT_EQ(back.category, std::string(79, 'c'));
+}
+
+// A record read keeps its bytes, and a write stores them again while its
+// fields are what they decode to; a changed field stores the fields. What
+// the fields cannot show is found in the bytes.
+TEST(AbsorberRecordCodec, ARecordReadIsWrittenBackAsStoredUntilAFieldChanges) {
+  std::array<uint8_t, kAbsorberRecordSize> stored{};
+  std::fill_n(stored.begin(), 22, uint8_t('x'));  // a name without its NUL
+  stored[22] = 0x5A;                              // an unused byte
+  StoreU32(&stored[112], 0x7FC00123u);            // a coefficient that is no number
+  StoreF32(&stored[116], 0.5f);
+  EXPECT_TRUE(HoldsValuesNotShown(stored));
+  AbsorberRecord record;
+  DecodeAbsorberRecord(stored, record);
+  const AbsorberRecord copy = record;
+  std::array<uint8_t, kAbsorberRecordSize> written;
+  EncodeAbsorberRecord(copy, written);
+  EXPECT_EQ(written, stored);
+
+  struct Change {
+    const char* what;
+    void (*apply)(AbsorberRecord&);
+  };
+  const Change changes[] = {
+      {"name", [](AbsorberRecord& r) { r.name = "Oak"; }},
+      {"description", [](AbsorberRecord& r) { r.description = "Oak boards"; }},
+      {"category", [](AbsorberRecord& r) { r.category = "Wood"; }},
+      {"coefficient", [](AbsorberRecord& r) { r.absorption[0] = 0.25f; }},
+  };
+  for (const Change& change : changes) {
+    AbsorberRecord changed = record;
+    change.apply(changed);
+    EncodeAbsorberRecord(changed, written);
+    AbsorberRecord fresh = changed;
+    fresh.stored.reset();
+    std::array<uint8_t, kAbsorberRecordSize> fromFields;
+    EncodeAbsorberRecord(fresh, fromFields);
+    EXPECT_EQ(written, fromFields) << change.what;
+    EXPECT_EQ(written[21], 0) << change.what;
+    EXPECT_EQ(written[22], 0) << change.what;
+  }
+
+  struct Case {
+    size_t offset;
+    uint32_t word;
+    bool notShown;
+  };
+  for (const Case& c :
+       {Case{112, std::bit_cast<uint32_t>(1.0f), false}, Case{112, 0, false},
+        Case{112, std::bit_cast<uint32_t>(1.0001f), true}, Case{136, std::bit_cast<uint32_t>(-0.01f), true},
+        Case{136, 0x7F800000u, true}, Case{23, 0x41414141u, false}}) {
+    std::array<uint8_t, kAbsorberRecordSize> bytes{};
+    StoreU32(&bytes[c.offset], c.word);
+    EXPECT_EQ(HoldsValuesNotShown(bytes), c.notShown) << c.offset << " " << c.word;
+  }
+  std::array<uint8_t, kAbsorberRecordSize> fullText{};
+  for (auto [offset, width] : {std::pair{23, 80}, std::pair{148, 80}}) {
+    fullText.fill(0);
+    std::fill_n(&fullText[size_t(offset)], width - 1, uint8_t('t'));
+    EXPECT_FALSE(HoldsValuesNotShown(fullText)) << offset;
+    fullText[size_t(offset + width - 1)] = 't';
+    EXPECT_TRUE(HoldsValuesNotShown(fullText)) << offset;
+  }
 }
 
 TEST(MaterialSection, RoundTripsAndRefusesBadCounts) {

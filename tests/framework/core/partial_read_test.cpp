@@ -50,6 +50,23 @@ TEST_F(PartialRead, LossesAreSaidOnceAsOneMessageAndAWholeReadSaysNothing) {
   }
   EXPECT_FALSE(IsPartlyReadFile(files, File("part.KAB")));
   EXPECT_EQ(CountedNoun(1, "byte"), "1 byte");
+
+  // Values kept as stored are said with the losses, but lose nothing.
+  ReadLosses kept;
+  kept.NoteKept("Kept as stored : Glass");
+  {
+    MessageRecorder messages;
+    ReportFileRead(files, File("kept.KAB"), kept);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Kept as stored : Glass"});
+  }
+  EXPECT_FALSE(IsPartlyReadFile(files, File("kept.KAB")));
+  kept.Note("Invalid objects not loaded : 1");
+  {
+    MessageRecorder messages;
+    ReportFileRead(files, File("kept.KAB"), kept);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Kept as stored : Glass\nInvalid objects not loaded : 1"});
+  }
+  EXPECT_TRUE(IsPartlyReadFile(files, File("kept.KAB")));
 }
 
 // The file read in part is not proposed, and a save over it by its own

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/base/drawing_layer.h"
 #include "framework/base/view_state.h"
+#include "framework/core/byte_codec.h"
+#include "framework/core/services.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
 #include "platform/system.h"
@@ -22,6 +25,8 @@
 #include "tests/support/message_recorder.h"
 
 namespace {
+
+using Texts = std::vector<std::string>;
 
 std::vector<uint32_t> Layers() {
   std::vector<uint32_t> layers;
@@ -88,6 +93,117 @@ TEST_F(DrawingCommandsTest, SavedDrawingsOpenAndMergeAgain) {
     Command(kCmdMergeDrawing);
   }
   EXPECT_EQ(Layers(), (std::vector<uint32_t>{0, 2, 4, 4}));
+}
+
+// Damaged and cut drawings of two squares (116 bytes each, at 486 and 602):
+// what reads whole is kept, one message says what was left out, and Save as
+// neither proposes that file (the record's name would name it) nor writes
+// over it unasked, by its own name or a link to it. A damaged end mark
+// with nothing left out is read whole and saved over unasked.
+TEST_F(DrawingCommandsTest, ADrawingReadInPartSaysWhatWasLeftOutAndIsNotSavedOverUnasked) {
+  AppendSquareToDrawing(0.25f);
+  AppendSquareToDrawing(0.5f);
+  const std::string path = Path("KV12.TCF");
+  {
+    platform::test::FileDialogScript files;
+    files.Choose(path);
+    Command(kCmdSaveDrawing);
+  }
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(ReadWholeFile(path, whole));
+  ASSERT_EQ(whole.size(), 718u);
+  auto withWord = [&](size_t offset, uint32_t value) {
+    std::vector<uint8_t> bytes = whole;
+    StoreU32(&bytes[offset], value);
+    return bytes;
+  };
+  std::vector<uint8_t> junkBehind = withWord(486 + 4, 0);
+  junkBehind.resize(whole.size() + 7, 0x41);
+  const std::string lostTail = "The file ends in bytes that could not be read as objects (";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int objects;
+    std::string message;  // empty when nothing was left out
+  };
+  const Case cases[] = {
+      {"end mark on the first square", withWord(486 + 4, 0), 2, ""},
+      {"end mark on the first square, bytes behind the second", junkBehind, 2,
+       lostTail + "7 bytes), which were left out.\nLoaded 2 objects."},
+      {"the last square announces another", withWord(602 + 4, 1), 2,
+       "The file ends where another object should follow: the drawing may be cut.\nLoaded 2 objects."},
+      {"cut in the second square", std::vector<uint8_t>(whole.begin(), whole.end() - 30), 1,
+       lostTail + "86 bytes), which were left out.\nLoaded 1 object."},
+  };
+  const std::string link = Path("link.TCF");
+  std::filesystem::create_symlink(path, link);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+    }
+    gSpeakerEditor.drawingModified = 0;
+    platform::test::FileDialogScript files;
+    files.Choose(path);
+    {
+      MessageRecorder messages;
+      Command(kCmdOpenDrawing);
+      EXPECT_EQ(messages.texts(), c.message.empty() ? Texts{} : Texts{c.message});
+    }
+    EXPECT_EQ(CountDrawingObjects(), c.objects);
+
+    // Save as over it: asked, with Cancel first, and Cancel writes nothing.
+    files.Choose(path);
+    {
+      MessageRecorder messages;
+      messages.Answer(kIdCancel);
+      Command(kCmdSaveDrawing);
+      ASSERT_EQ(files.dialogs().size(), 2u);
+      EXPECT_EQ(files.dialogs()[1].request.fileName, c.message.empty() ? "KV12" : "");
+      if (c.message.empty()) {
+        EXPECT_TRUE(messages.texts().empty());
+        continue;
+      }
+      ASSERT_EQ(messages.texts(), Texts{"Only part of this drawing was loaded. Overwrite the file ?"});
+      EXPECT_EQ(messages.messages()[0].caption, kWarningCaption);
+      EXPECT_EQ(messages.messages()[0].flags, unsigned(kMsgOkCancel | kMsgDefaultButton2));
+    }
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(ReadWholeFile(path, kept));
+    EXPECT_EQ(kept, c.file);
+    // OK, through the link: the drawing is written, and the file is whole.
+    files.Choose(link);
+    {
+      MessageRecorder messages;
+      messages.Answer(kIdOk);
+      Command(kCmdSaveDrawing);
+      EXPECT_EQ(messages.texts().size(), 1u);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::file_size(path), 486u + 116u * unsigned(c.objects));
+    files.Choose(path);
+    MessageRecorder messages;
+    Command(kCmdSaveDrawing);
+    ASSERT_EQ(files.dialogs().size(), 4u);
+    EXPECT_EQ(files.dialogs()[3].request.fileName, "KV12");
+    EXPECT_TRUE(messages.texts().empty());
+  }
+
+  // Merged, a file read in part is said once and guarded alike.
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(whole.data()), std::streamsize(whole.size() - 30));
+  platform::test::FileDialogScript files;
+  files.Choose(path);
+  files.Choose(path);
+  MessageRecorder messages;
+  messages.Answer(kIdOk);
+  messages.Answer(kIdCancel);
+  Command(kCmdMergeDrawing);
+  Command(kCmdSaveDrawing);
+  EXPECT_EQ(messages.texts(), (Texts{lostTail + "86 bytes), which were left out.\nLoaded 1 object.",
+                                     "Only part of this drawing was loaded. Overwrite the file ?"}));
+  EXPECT_EQ(std::filesystem::file_size(path), whole.size() - 30);
 }
 
 TEST_F(DrawingCommandsTest, AFileOfAnotherKindLeavesTheDrawing) {

@@ -1,6 +1,6 @@
 // Edit Speaker Header (6110) through "Edit Speaker Data": the fields shown
-// and taken back, the decimal comma, the owner test, and OK without a
-// change.
+// and taken back, the decimal comma, the owner test (which guards the
+// rotations and drawing mode too), and OK without a change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "framework/core/byte_codec.h"
 #include "framework/core/geometry.h"
 #include "platform/test_seams.h"
+#include "platform/window.h"
 #include "speakerbase/record_operations.h"
 #include "speakerbase/shell/record_selector.h"
 #include "speakerbase/shell/speaker_command_table.h"
@@ -108,8 +109,10 @@ TEST_F(HeaderDialogTest, OkWithoutAChangeOrCancelLeavesTheRecordAsItWas) {
   EXPECT_FALSE(Db().modified);
 }
 
+// The header, the balloon and the shape of a record made in a session with
+// another password are refused alike: the shape before any drawing starts,
+// so that no drawing is made that could not be stored.
 TEST_F(HeaderDialogTest, ARecordOfAnotherOwnerIsRefused) {
-  // The record was made in a session with another password.
   const SessionOwnerBlock other = MakeSessionOwnerBlock("other owner");
   Db().currentRecord = Current();
   AppendNewRecord(Db(), other);
@@ -117,17 +120,32 @@ TEST_F(HeaderDialogTest, ARecordOfAnotherOwnerIsRefused) {
   Db().modified = false;
   const SpeakerType before = Current();
   gSpeakerEditor.session = MakeSessionOwnerBlock("me");
-  for (int command : {int(kCmdEditSpeakerHeader), int(kCmdRotate90)}) {
+  for (int command : {int(kCmdEditSpeakerHeader), int(kCmdRotate90), int(kCmdDrawingMenu)}) {
     MessageRecorder messages;
     platform::test::DialogScript dialogs;
     Command(command);
     EXPECT_TRUE(dialogs.opened().empty());
-    ASSERT_EQ(messages.messages().size(), 1u);
+    ASSERT_EQ(messages.messages().size(), 1u) << command;
     EXPECT_EQ(messages.messages()[0].text, kAccessDeniedMessage);
     EXPECT_EQ(messages.messages()[0].caption, kAccessDeniedCaption);
   }
+  EXPECT_FALSE(gSpeakerEditor.drawingMode);
+  EXPECT_TRUE(platform::IsWindowVisible(RecordSelector()));
   EXPECT_EQ(Current().bytes, before.bytes);
+  EXPECT_TRUE(Db().records.back().shape.empty());
   EXPECT_FALSE(Db().modified);
+  // The owner draws its shape.
+  gSpeakerEditor.session = other;
+  {
+    MessageRecorder messages;
+    Command(kCmdDrawingMenu);
+    EXPECT_TRUE(messages.texts().empty());
+  }
+  EXPECT_TRUE(gSpeakerEditor.drawingMode);
+  AppendSquareToDrawing(0.3f);
+  Command(kCmdDatabaseMenu);
+  EXPECT_FALSE(Db().records.back().shape.empty());
+  gSpeakerEditor.session = MakeSessionOwnerBlock("me");
   // Deleting is not guarded.
   MessageRecorder messages;
   messages.Answer(kIdOk);
