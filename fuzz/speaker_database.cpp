@@ -62,8 +62,7 @@ void CheckReadRecords(size_t first) {
 bool ReadFromMemory(FuzzInput bytes, SpeakerDatabase& database, DatabaseLoad how) {
   MemoryReader reader(bytes);
   ReadLosses losses;
-  std::string countNote;
-  return ReadSpeakerDatabase(reader, database, how, losses, countNote) != DatabaseReadResult::kNotRead;
+  return ReadSpeakerDatabase(reader, database, how, losses) != DatabaseReadResult::kNotRead;
 }
 
 // A V130 file as Open Database takes it: converted to V140 in place, then

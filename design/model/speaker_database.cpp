@@ -217,7 +217,7 @@ void StoreCurrentRecord(SpeakerDatabase& database) {
 }
 
 DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
-                                       ReadLosses& losses, std::string& countNote) {
+                                       ReadLosses& losses) {
   std::array<uint8_t, kSpeakerDatabaseHeaderSize> header{};
   const bool headerRead = reader.Bytes(header.data(), header.size());
   const int16_t count = LoadI16(&header[kSpeakerDatabaseCountOffset]);
@@ -264,7 +264,7 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
                 " loaded too.";
   }
   if (stop.empty()) {
-    countNote = uncounted;
+    if (!uncounted.empty()) losses.NoteKept(uncounted);
     return DatabaseReadResult::kLoaded;
   }
   losses.Note(kCantLoadDatabaseMessage);
@@ -296,12 +296,10 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
   }
   FileReader reader(path);
   if (!reader.IsOpen()) return DatabaseReadResult::kNotRead;
-  std::string countNote;
-  const DatabaseReadResult result = ReadSpeakerDatabase(reader, database, how, losses, countNote);
+  const DatabaseReadResult result = ReadSpeakerDatabase(reader, database, how, losses);
   if (result != DatabaseReadResult::kNotRead) {
     if (how == DatabaseLoad::kOpen) database.fileName = path;
     ReportFileRead(database.partlyRead, path, losses);
-    if (!countNote.empty()) ShowText(countNote.c_str());
   }
   return result;
 }
@@ -399,6 +397,6 @@ int ConvertV130Database(const std::string& path, const std::string& copyPath, Re
     return 0;
   }
   if (lost.Any()) lost.Note("The V130 file is kept as \"" + FileNameOf(copyPath) + "\".");
-  losses.lines.insert(losses.lines.end(), lost.lines.begin(), lost.lines.end());
+  losses.Append(lost);
   return 1;
 }

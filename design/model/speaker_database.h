@@ -187,10 +187,10 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
 // record, at a record that is cut, fails its check or has a damaged shape,
 // and behind the counted records at a partial record; each stop notes
 // kCantLoadDatabaseMessage and a line naming what was left out and why in
-// `losses`. When records behind the count were loaded, a line says so: in
-// `losses` with a stop, otherwise in `countNote`.
+// `losses`. When records behind the count were loaded, a line of `losses`
+// says so (a loss only beside a stop: otherwise nothing was left out).
 DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
-                                       ReadLosses& losses, std::string& countNote);
+                                       ReadLosses& losses);
 
 // Save as after its dialog: writes every record with its shape into `path`
 // through a temporary file. 1 when written (the database takes the name and

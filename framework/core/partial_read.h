@@ -40,6 +40,11 @@ struct ReadLosses {
   // program cannot show or edit as they are: nothing is lost, and a save
   // writes them back unchanged, so the file does not count as read in part.
   void NoteKept(std::string line) { lines.push_back(std::move(line)); }
+  // The lines of `other` behind these.
+  void Append(const ReadLosses& other) {
+    lines.insert(lines.end(), other.lines.begin(), other.lines.end());
+    lost = lost || other.lost;
+  }
 };
 
 // The lines as the text of one message, a line each.

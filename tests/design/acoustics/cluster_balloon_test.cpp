@@ -206,10 +206,9 @@ TEST_F(ClusterBalloonTest, TheFileIsAOneRecordDatabaseWithTheSymbolsAsItsShape) 
   SpeakerDatabase database;
   MemoryReader reader(file);
   ReadLosses losses;
-  std::string countNote;
-  ASSERT_EQ(ReadSpeakerDatabase(reader, database, DatabaseLoad::kOpen, losses, countNote), DatabaseReadResult::kLoaded);
+  ASSERT_EQ(ReadSpeakerDatabase(reader, database, DatabaseLoad::kOpen, losses), DatabaseReadResult::kLoaded);
   EXPECT_FALSE(losses.Any());
-  EXPECT_EQ(countNote, "");
+  EXPECT_TRUE(losses.lines.empty());
   ASSERT_EQ(database.records.size(), 1u);
   EXPECT_EQ(database.records[0].type->TypeName(), "CLUSTER");
   EXPECT_EQ(database.records[0].type->bytes[kTypeBalloon + 100], cluster.record->bytes[kTypeBalloon + 100]);
