@@ -1,12 +1,12 @@
 #include "design/model/absorber_database.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 
 namespace {
@@ -52,11 +52,7 @@ std::string LeftOutMessage(uint64_t stored, int16_t loaded, uint64_t partialByte
 
 }  // namespace
 
-std::string FormatAbsorption(float coefficient) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%1.2f", double(coefficient));
-  return text;
-}
+std::string FormatAbsorption(float coefficient) { return FormatText("%1.2f", double(coefficient)); }
 
 bool ReadAbsorptionText(std::string_view text, size_t characters, float& value) {
   double read = 0;

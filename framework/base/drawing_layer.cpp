@@ -1,12 +1,12 @@
 #include "framework/base/drawing_layer.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <vector>
 
 #include "framework/base/framework_windows.h"
 #include "framework/core/state_reset.h"
 #include "framework/core/text_encoding.h"
+#include "framework/core/text_format.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -258,16 +258,11 @@ void DrawTextAt(int x, int y, const char* text) {
 int DrawTextFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(length > 0 ? std::size_t(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  const std::string text = FormatTextList(format, args);
   va_end(args);
   platform::Point at = platform::GetCurrentPosition(gOutput.context);
   DrawText(at.x, at.y, text);
-  return length;
+  return int(text.size());
 }
 
 void SetDefaultTextStyle() { gTextStyle = {}; }

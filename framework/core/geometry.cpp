@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "framework/core/state_reset.h"
 
@@ -35,12 +34,6 @@ bool FixDecimalCommaText(std::string& text) {
     }
   }
   return replaced;
-}
-
-std::string FormatNumber(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
 }
 
 double WrappedDegrees(double degrees) {

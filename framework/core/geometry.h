@@ -18,10 +18,6 @@ int IntersectSegments(double x1, double y1, double x2, double y2, double x3, dou
 // run their text through it before parsing.
 bool FixDecimalCommaText(std::string& text);
 
-// `value` in the printf `format` (one floating-point conversion), with '.'
-// as the decimal point.
-std::string FormatNumber(const char* format, double value);
-
 // What a prompt shows for a field it cannot take.
 inline constexpr char kInvalidEntryMessage[] = "Invalid entry !";
 

@@ -9,6 +9,7 @@
 #include "framework/base/view_state.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 #include "framework/editor/edit_steps.h"
 #include "framework/editor/pointer_input.h"
@@ -112,7 +113,7 @@ void CmdRotate() {
     if (!gInput.cancel && !gInput.done && InputLine(kAngleTitle, angleText, kInputLength, 1)) {
       double angle = 0;
       ReadTypedNumber(angleText, angle);
-      std::string segmentText = FormatNumber("%3.0f", std::abs(angle / 10));
+      std::string segmentText = FormatText("%3.0f", std::abs(angle / 10));
       if (InputLine(kSegmentsTitle, segmentText, kInputLength, 1)) {
         if (!ReadRotateSweep(angleText, segmentText, gDrawing.circleResolution, sweep)) {
           Tell(kInvalidEntryMessage);
