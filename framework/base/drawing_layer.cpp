@@ -1,6 +1,7 @@
 #include "framework/base/drawing_layer.h"
 
 #include <cstdarg>
+#include <utility>
 #include <vector>
 
 #include "framework/base/framework_windows.h"
@@ -278,13 +279,33 @@ void SetTextStyle(const char* face, int height, int width, int angle, std::int16
   gTextStyle.backMode = backMode;
 }
 
+namespace {
+// Where DrawStyledText notes its texts while DrawNotingTexts runs.
+std::vector<NotedText>* gNotedTexts = nullptr;
+}  // namespace
+
+std::vector<NotedText> DrawNotingTexts(const std::function<void()>& draw) {
+  std::vector<NotedText> texts;
+  std::vector<NotedText>* outer = std::exchange(gNotedTexts, &texts);
+  draw();
+  gNotedTexts = outer;
+  return texts;
+}
+
 int DrawStyledText(int left, int top, int right, int bottom, const char* text, unsigned format) {
+  // Noted, a text shows its opaque background alone: its glyphs in the
+  // background's colour.
+  if (gNotedTexts) {
+    gNotedTexts->push_back({{left, top, right, bottom}, text ? text : "", format, gTextStyle});
+    if (gTextStyle.backMode != platform::kBackOpaque) return 0;
+  }
   platform::Context c = gOutput.context;
   platform::Font font =
       platform::CreateFont({gTextStyle.charHeight, gTextStyle.charWidth, gTextStyle.angle, gTextStyle.faceName});
   if (font == platform::Font::kNone) return 0;
   platform::Font before = platform::SelectFont(c, font);
-  platform::Colour textBefore = platform::SetTextColour(c, gTextStyle.textColour);
+  platform::Colour textBefore =
+      platform::SetTextColour(c, gNotedTexts ? gTextStyle.backColour : gTextStyle.textColour);
   platform::Colour backBefore = 0;
   int modeBefore = 0;
   if (!gOutput.printing) {
