@@ -109,11 +109,12 @@ Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClo
   }
 
   // The curves, without air absorption first; without measured times the
-  // words that say so in their place.
+  // words that say so in their place, just above the half-second line.
   if (graph.noMeasuredTimes) {
     const int textWidth = kRt60FontWidth * int(std::strlen(kNoMeasuredTimes));
-    figure.texts.push_back(
-        {centre - textWidth / 2, (top + baseline - kRt60FontHeight) / 2, kRt60FrameColour, kNoMeasuredTimes});
+    const int halfSecond = int(std::lround(baseline - 0.5 * pps));
+    figure.texts.push_back({centre - textWidth / 2, halfSecond - kRt60FontHeight - kScaleLabelRise / 2,
+                            kRt60FrameColour, kNoMeasuredTimes});
   } else {
     figure.curves = {Rt60Curve{kRt60WithoutAirColour, {}}, Rt60Curve{kRt60WithAirColour, {}}};
     for (size_t b = 0; b < kBandCount; ++b) {

@@ -91,7 +91,7 @@ const char* Rt60Title(int32_t method);
 //   projections whose absolute sum is below 0.01 or whose signed sum exceeds
 //   0.01 in magnitude, 18 pixels apart;
 // - for the measured method with no time measured, no curve, no time or
-//   absorption read-out and a scale of 1 s, but kNoMeasuredTimes centred in
-//   the graph.
+//   absorption read-out and a scale of 1 s, but kNoMeasuredTimes in the
+//   middle of the graph, just above its half-second line.
 Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClosure& closure, int width, int height,
                            bool feet);

@@ -168,7 +168,7 @@ TEST_F(ViewerShellTest, RT60MeasurementShowsTheMeasuredTimesAtOnceAndMSwitchesWi
               // say why.
               const platform::Size client = platform::GetClientSize(window);
               const int right = client.width - kRt60MarginX, baseline = (client.height - kRt60GraphTop) / 2;
-              const int middle = (kRt60GraphTop + baseline) / 2;
+              const int middle = (kRt60GraphTop + baseline) / 2 - 12;  // above the half-second line
               const platform::Rect graph{kRt60MarginX + 1, kRt60GraphTop + 1, right, baseline};
               EXPECT_EQ(CountColour(window, graph, kRt60WithAirColour), 0);
               EXPECT_EQ(CountColour(window, graph, kRt60WithoutAirColour), 0);

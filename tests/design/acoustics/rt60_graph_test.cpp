@@ -142,7 +142,7 @@ TEST_F(Rt60GraphTest, WithoutMeasuredTimesTheGraphSaysSoAndDrawsNoCurve) {
   const Rt60Figure figure = Figure(kRt60Measured);
   EXPECT_TRUE(figure.curves.empty());
   EXPECT_EQ(figure.scaleSeconds, 1);
-  EXPECT_TRUE(HasText(figure, kNoMeasuredTimes, 400 - 4 * int(std::string(kNoMeasuredTimes).size()), 150));
+  EXPECT_TRUE(HasText(figure, kNoMeasuredTimes, 400 - 4 * int(std::string(kNoMeasuredTimes).size()), 138));
   EXPECT_TRUE(HasText(figure, "RT60 >Measurement<", 344, 8));
   EXPECT_TRUE(HasText(figure, "1000 Hz", 375, 304));
   EXPECT_TRUE(HasText(figure, "V total : 1000.0 cbm", 312, 434));
