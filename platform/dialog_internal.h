@@ -66,11 +66,11 @@ struct DialogData {
   double unitX = 1.5, unitY = 1.75;  // pixels per dialog unit
   bool positioned = false;           // placed at a point of its owner's client area, else centred
   int atX = 0, atY = 0;              // that point, in pixels
+  std::vector<Window> controls;      // in template order
   // A caption-less strip placed at a point of its owner's client area keeps
   // that place while the owner moves or changes size (the user cannot move
   // it himself).
   bool followsOwner = false;
-  std::vector<Window> controls;      // in template order
 };
 
 // The dialog that holds a control (or the dialog itself), none otherwise.

@@ -304,8 +304,7 @@ int DrawStyledText(int left, int top, int right, int bottom, const char* text, u
       platform::CreateFont({gTextStyle.charHeight, gTextStyle.charWidth, gTextStyle.angle, gTextStyle.faceName});
   if (font == platform::Font::kNone) return 0;
   platform::Font before = platform::SelectFont(c, font);
-  platform::Colour textBefore =
-      platform::SetTextColour(c, gNotedTexts ? gTextStyle.backColour : gTextStyle.textColour);
+  platform::Colour textBefore = platform::SetTextColour(c, gNotedTexts ? gTextStyle.backColour : gTextStyle.textColour);
   platform::Colour backBefore = 0;
   int modeBefore = 0;
   if (!gOutput.printing) {

@@ -181,8 +181,8 @@ void DrawTextsOnPage(const std::vector<NotedText>& texts, double scale, double x
     gTextStyle = t.style;
     gTextStyle.charHeight = scaled(t.style.charHeight != 0 ? t.style.charHeight : kDefaultFontHeight);
     gTextStyle.charWidth = scaled(t.style.charWidth);
-    DrawStyledText(PageEdge(x0, t.rect.left, scale), PageEdge(y0, t.rect.top, scale),
-                   PageEdge(x0, t.rect.right, scale), PageEdge(y0, t.rect.bottom, scale), t.text.c_str(), t.format);
+    DrawStyledText(PageEdge(x0, t.rect.left, scale), PageEdge(y0, t.rect.top, scale), PageEdge(x0, t.rect.right, scale),
+                   PageEdge(y0, t.rect.bottom, scale), t.text.c_str(), t.format);
   }
   platform::SetBackMode(gOutput.context, mode);
   gTextStyle = before;

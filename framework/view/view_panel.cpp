@@ -1,6 +1,5 @@
 #include "framework/view/view_panel.h"
 
-
 #include "framework/base/bitmaps.h"
 #include "framework/base/dialogs.h"
 #include "framework/base/drawing_layer.h"

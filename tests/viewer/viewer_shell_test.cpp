@@ -174,8 +174,9 @@ TEST_F(ViewerShellTest, RT60MeasurementShowsTheMeasuredTimesAtOnceAndMSwitchesWi
               EXPECT_EQ(CountColour(window, graph, kRt60WithoutAirColour), 0);
               const int centre = (kRt60MarginX + right) / 2;
               const int band3 = kRt60MarginX + 3 * ((right - kRt60MarginX) / 6);  // the 1 kHz line
-              const int words = CountColour(window, {centre - 100, middle - 8, band3, middle + 10}, kRt60FrameColour) +
-                                CountColour(window, {band3 + 1, middle - 8, centre + 100, middle + 10}, kRt60FrameColour);
+              const int words =
+                  CountColour(window, {centre - 100, middle - 8, band3, middle + 10}, kRt60FrameColour) +
+                  CountColour(window, {band3 + 1, middle - 8, centre + 100, middle + 10}, kRt60FrameColour);
               EXPECT_GT(words, 100);
               ASSERT_TRUE(ClickControl(Rt60WindowButton(kFirstRt60MethodButton + kRt60Sabine)));
             },

@@ -148,7 +148,7 @@ TEST_F(Rt60GraphTest, WithoutMeasuredTimesTheGraphSaysSoAndDrawsNoCurve) {
   EXPECT_TRUE(HasText(figure, "V total : 1000.0 cbm", 312, 434));
   for (const Rt60Text& t : figure.texts) {
     EXPECT_FALSE(t.text.ends_with(" s") && t.text.find('.') != std::string::npos) << t.text;  // no time
-    EXPECT_FALSE(t.text.ends_with(" Sa") || t.text.starts_with("a = ")) << t.text;             // no absorption
+    EXPECT_FALSE(t.text.ends_with(" Sa") || t.text.starts_with("a = ")) << t.text;            // no absorption
   }
   // One measured band is a measurement: it is shown as it stands.
   BandValues one{};

@@ -185,9 +185,7 @@ TEST_F(RayCommandsTest, TheDetailsNeverCoverTheMarker) {
   MessageRecorder messages;
   messages.Answer(kIdCancel);  // no ray file
   const platform::Rect start = platform::GetWindowRect(MainWindow.window);
-  const struct {
-    int width, height;
-  } sizes[] = {{start.right - start.left, start.bottom - start.top}, {640, 480}};
+  const struct { int width, height; } sizes[] = {{start.right - start.left, start.bottom - start.top}, {640, 480}};
   std::vector<std::function<void()>> steps = {[] { platform::test::KeyPress(platform::kKeyEnter); }};
   for (const auto& size : sizes) {
     steps.push_back([size, start] {

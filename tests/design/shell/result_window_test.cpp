@@ -71,8 +71,7 @@ class ResultWindowTest : public KdnTest {
   static ColourScale CurrentScale() {
     const ReverberantTerms terms = ComputeReverberantTerms(ProjectTables(), ProjectReverbSettings(gProject));
     const ResultWindowState& v = gResultWindow;
-    return MakeColourScale(v.mode, v.stepIndex,
-                           ComputeResultRange(v.mode, v.band, gLevelMap.result.grid, terms));
+    return MakeColourScale(v.mode, v.stepIndex, ComputeResultRange(v.mode, v.band, gLevelMap.result.grid, terms));
   }
   static double ValueOf(size_t i) {
     const ReverberantTerms terms = ComputeReverberantTerms(ProjectTables(), ProjectReverbSettings(gProject));

@@ -179,7 +179,8 @@ TEST_F(RecordViewTest, EachViewPrintsItsTextsAsText) {
            texts.push_back(cell.header);
            texts.insert(texts.end(), cell.labels.begin(), cell.labels.end());
          }
-         const std::vector<ViewText> legend = TextsOf(layout.legend.data(), layout.legend.data() + layout.legend.size());
+         const std::vector<ViewText> legend =
+             TextsOf(layout.legend.data(), layout.legend.data() + layout.legend.size());
          texts.insert(texts.end(), legend.begin(), legend.end());
          return texts;
        }},
@@ -191,7 +192,8 @@ TEST_F(RecordViewTest, EachViewPrintsItsTextsAsText) {
            texts.push_back(cell.title);
            texts.insert(texts.end(), cell.labels.begin(), cell.labels.end());
          }
-         const std::vector<ViewText> legend = TextsOf(layout.legend.data(), layout.legend.data() + layout.legend.size());
+         const std::vector<ViewText> legend =
+             TextsOf(layout.legend.data(), layout.legend.data() + layout.legend.size());
          texts.insert(texts.end(), legend.begin(), legend.end());
          return texts;
        }},
@@ -203,10 +205,10 @@ TEST_F(RecordViewTest, EachViewPrintsItsTextsAsText) {
     prints.PrintToPdf(pdf, 150);
     std::vector<std::string> expected;
     RunView(view.command, {[&] {
-                             const platform::Size size = ViewSize();
-                             expected = WordsOf(view.texts(size.width, size.height));
-                             platform::test::DialogUser(RecordSelector()).Press(kSelectorPrint);
-                           }});
+              const platform::Size size = ViewSize();
+              expected = WordsOf(view.texts(size.width, size.height));
+              platform::test::DialogUser(RecordSelector()).Press(kSelectorPrint);
+            }});
     ASSERT_GT(expected.size(), 10u);
     EXPECT_EQ(Characters(PdfPageWords(pdf, 1)), Characters(expected));
   }
