@@ -6,19 +6,20 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 namespace {
 
-// One conversion of `spec` (the text from '%' to its conversion letter,
-// which printf's own rules check), its '*' width and precision already
-// taken from the list.
+// One conversion: `directive` is its text from '%' to its conversion
+// letter, which printf's own rules check; `args` its '*' width and
+// precision, taken from the list already, and its value.
 template <typename... Args>
-void Append(std::string& text, const std::string& spec, Args... args) {
-  const int length = std::snprintf(nullptr, 0, spec.c_str(), args...);
+void Append(std::string& text, const std::string& directive, Args... args) {
+  const int length = std::snprintf(nullptr, 0, directive.c_str(), args...);
   if (length <= 0) return;
   const size_t at = text.size();
   text.resize(at + size_t(length) + 1);
-  std::snprintf(text.data() + at, size_t(length) + 1, spec.c_str(), args...);
+  std::snprintf(text.data() + at, size_t(length) + 1, directive.c_str(), args...);
   text.resize(at + size_t(length));
 }
 
@@ -36,12 +37,12 @@ bool NegativeZero(std::string_view number) {
 }
 
 template <typename Real, typename... Counts>
-void AppendReal(std::string& text, const std::string& spec, Real value, Counts... counts) {
+void AppendReal(std::string& text, const std::string& directive, Real value, Counts... counts) {
   const size_t at = text.size();
-  Append(text, spec, counts..., value);
+  Append(text, directive, counts..., value);
   if (std::signbit(value) && NegativeZero(std::string_view(text).substr(at))) {
     text.resize(at);
-    Append(text, spec, counts..., Real(0));
+    Append(text, directive, counts..., Real(0));
   }
 }
 
@@ -52,41 +53,41 @@ struct Arguments {
 
 // The argument of one conversion, with its '*' counts in front.
 template <typename... Counts>
-void AppendArgument(std::string& text, const std::string& spec, std::string_view length, char conversion,
+void AppendArgument(std::string& text, const std::string& directive, std::string_view length, char conversion,
                     Arguments& arguments, Counts... counts) {
   va_list& args = arguments.list;
   switch (conversion) {
     case 'd':
     case 'i':
-      if (length == "l") Append(text, spec, counts..., va_arg(args, long));
-      else if (length == "ll") Append(text, spec, counts..., va_arg(args, long long));
-      else if (length == "j") Append(text, spec, counts..., va_arg(args, intmax_t));
-      else if (length == "z" || length == "t") Append(text, spec, counts..., va_arg(args, ptrdiff_t));
-      else Append(text, spec, counts..., va_arg(args, int));
+      if (length == "l") Append(text, directive, counts..., va_arg(args, long));
+      else if (length == "ll") Append(text, directive, counts..., va_arg(args, long long));
+      else if (length == "j") Append(text, directive, counts..., va_arg(args, intmax_t));
+      else if (length == "z" || length == "t") Append(text, directive, counts..., va_arg(args, ptrdiff_t));
+      else Append(text, directive, counts..., va_arg(args, int));
       return;
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      if (length == "l") Append(text, spec, counts..., va_arg(args, unsigned long));
-      else if (length == "ll") Append(text, spec, counts..., va_arg(args, unsigned long long));
-      else if (length == "j") Append(text, spec, counts..., va_arg(args, uintmax_t));
-      else if (length == "z" || length == "t") Append(text, spec, counts..., va_arg(args, size_t));
-      else Append(text, spec, counts..., va_arg(args, unsigned));
+      if (length == "l") Append(text, directive, counts..., va_arg(args, unsigned long));
+      else if (length == "ll") Append(text, directive, counts..., va_arg(args, unsigned long long));
+      else if (length == "j") Append(text, directive, counts..., va_arg(args, uintmax_t));
+      else if (length == "z" || length == "t") Append(text, directive, counts..., va_arg(args, size_t));
+      else Append(text, directive, counts..., va_arg(args, unsigned));
       return;
     case 'c':
-      if (length == "l") Append(text, spec, counts..., va_arg(args, wint_t));
-      else Append(text, spec, counts..., va_arg(args, int));
+      if (length == "l") Append(text, directive, counts..., va_arg(args, wint_t));
+      else Append(text, directive, counts..., va_arg(args, int));
       return;
     case 's':
-      if (length == "l") Append(text, spec, counts..., va_arg(args, const wchar_t*));
-      else Append(text, spec, counts..., va_arg(args, const char*));
+      if (length == "l") Append(text, directive, counts..., va_arg(args, const wchar_t*));
+      else Append(text, directive, counts..., va_arg(args, const char*));
       return;
-    case 'p': Append(text, spec, counts..., va_arg(args, void*)); return;
+    case 'p': Append(text, directive, counts..., va_arg(args, void*)); return;
     case 'a':
     case 'A':  // hexadecimal, as printf writes it
-      if (length == "L") Append(text, spec, counts..., va_arg(args, long double));
-      else Append(text, spec, counts..., va_arg(args, double));
+      if (length == "L") Append(text, directive, counts..., va_arg(args, long double));
+      else Append(text, directive, counts..., va_arg(args, double));
       return;
     case 'f':
     case 'F':
@@ -94,8 +95,8 @@ void AppendArgument(std::string& text, const std::string& spec, std::string_view
     case 'E':
     case 'g':
     case 'G':
-      if (length == "L") AppendReal(text, spec, va_arg(args, long double), counts...);
-      else AppendReal(text, spec, va_arg(args, double), counts...);
+      if (length == "L") AppendReal(text, directive, va_arg(args, long double), counts...);
+      else AppendReal(text, directive, va_arg(args, double), counts...);
       return;
     default: return;  // %n writes nothing here
   }
@@ -146,10 +147,10 @@ std::string FormatTextList(const char* format, va_list list) {
     p += lengthSize;
     if (!*p) break;  // a conversion cut short prints nothing
     const char conversion = *p++;
-    const std::string spec(start, size_t(p - start));
-    if (given == 2) AppendArgument(text, spec, length, conversion, arguments, counts[0], counts[1]);
-    else if (given == 1) AppendArgument(text, spec, length, conversion, arguments, counts[0]);
-    else AppendArgument(text, spec, length, conversion, arguments);
+    const std::string directive(start, size_t(p - start));
+    if (given == 2) AppendArgument(text, directive, length, conversion, arguments, counts[0], counts[1]);
+    else if (given == 1) AppendArgument(text, directive, length, conversion, arguments, counts[0]);
+    else AppendArgument(text, directive, length, conversion, arguments);
   }
   va_end(arguments.list);
   return text;
