@@ -224,12 +224,19 @@ void MakeControl(WindowObject& dialog, const ControlTemplate& c, int radioGroup)
   if (c.isCancel) dialog.dialog->cancelId = id;
 }
 
+// A point of `owner`'s client area on the screen, from the geometry the
+// window has now (which the window system may tell its position only later).
+QPoint OwnerClientPoint(const WindowObject& owner, QPoint at) {
+  QWidget* view = InnerWidget(owner);
+  QWidget* top = view->window();
+  return top->geometry().topLeft() + view->mapTo(top, at);
+}
+
 // Where a top-level dialog goes: at its place in the owner's client area,
 // else centred on the owner (or the screen).
 QPoint DialogPosition(const DialogTemplate& t, const DialogData& data, WindowObject* owner, QSize size) {
   QWidget* ownerView = owner ? InnerWidget(*owner) : nullptr;
-  if (t.positioned && ownerView)
-    return ownerView->mapToGlobal(QPoint(Pixels(t.x, data.unitX), Pixels(t.y, data.unitY)));
+  if (t.positioned && ownerView) return OwnerClientPoint(*owner, QPoint(data.atX, data.atY));
   QRect around =
       owner ? owner->frame->window()->frameGeometry()
             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
@@ -253,6 +260,8 @@ Window MakeDialog(Instance instance, std::string_view name, Window owner, Window
   data->templateName = std::string(name);
   data->modal = modal;
   DialogUnits(*data);
+  data->atX = Pixels(t.x, data->unitX);
+  data->atY = Pixels(t.y, data->unitY);
   WindowObject* w = NewWindowObject(owner, t.child ? kStyleChild : 0, 0);
   Window handle = w->handle;
   w->kind = WindowKind::kDialog;
@@ -275,6 +284,7 @@ Window MakeDialog(Instance instance, std::string_view name, Window owner, Window
     w->frame->setWindowTitle(ToQt(t.caption));
     w->frame->setGeometry(QRect(DialogPosition(t, *data, ownerObject, size), size));
     data->positioned = t.positioned && ownerObject && InnerWidget(*ownerObject);
+    data->followsOwner = data->positioned && t.noCaption;
     FitDialogToCaption(*w);
   }
   w->view = new SurfaceView(handle, w->frame);
@@ -321,6 +331,14 @@ Window DialogOf(Window window) {
   for (WindowObject* w = FindWindow(window); w; w = FindWindow(w->parent))
     if (w->kind == WindowKind::kDialog) return w->handle;
   return Window::kNone;
+}
+
+void PlaceStripsOf(Window owner) {
+  WindowObject* o = FindWindow(owner);
+  if (!o || !InnerWidget(*o)) return;
+  for (const auto& [handle, w] : Windows().windows)
+    if (w->parent == owner && w->dialog && w->dialog->followsOwner)
+      w->frame->move(OwnerClientPoint(*o, QPoint(w->dialog->atX, w->dialog->atY)));
 }
 
 void NoteFocusMoved() {

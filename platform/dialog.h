@@ -72,7 +72,10 @@ int DialogBox(Instance instance, std::string_view templateName, Window owner, Wi
 bool EndDialog(Window dialog, int result);
 
 // A modeless dialog: shown (unless its template says hidden) and left to
-// the program; none when it cannot be made. DestroyWindow ends it.
+// the program; none when it cannot be made. DestroyWindow ends it. A strip
+// without caption placed at a point of its owner's client area (a template
+// with `at` and `nocaption`) stays at that point while the owner moves or
+// changes size.
 Window CreateDialog(Instance instance, std::string_view templateName, Window owner, WindowProc proc, LParam param = 0);
 
 // What a procedure does with messages it leaves: kClose presses the Cancel

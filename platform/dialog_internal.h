@@ -65,7 +65,12 @@ struct DialogData {
   bool focusGiven = false;           // the procedure moved the focus itself during kInitDialog
   double unitX = 1.5, unitY = 1.75;  // pixels per dialog unit
   bool positioned = false;           // placed at a point of its owner's client area, else centred
+  int atX = 0, atY = 0;              // that point, in pixels
   std::vector<Window> controls;      // in template order
+  // A caption-less strip placed at a point of its owner's client area keeps
+  // that place while the owner moves or changes size (the user cannot move
+  // it himself).
+  bool followsOwner = false;
 };
 
 // The dialog that holds a control (or the dialog itself), none otherwise.
@@ -82,5 +87,8 @@ void InstallDialogMadeHook(void (*hook)(Window dialog, const std::string& templa
 // Moves the focus to the next (or previous) control that takes it, round
 // the dialog.
 void MoveDialogFocus(Window dialog, bool next);
+// Puts the strips that follow `owner` back at their points of its client
+// area, after the owner moved or changed size.
+void PlaceStripsOf(Window owner);
 
 }  // namespace platform::detail

@@ -3,7 +3,7 @@
 #include <QOperatingSystemVersion>
 #include <QSysInfo>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -38,9 +38,10 @@ std::uint32_t TickCount() {
     test::AdvanceClock(s.clockStep);
     return ticks;
   }
-  static const auto start = std::chrono::steady_clock::now();
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  return std::uint32_t(elapsed.count());
+  // The clock of the system's start, which also runs while it sleeps.
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return std::uint32_t(std::uint64_t(now.tv_sec) * 1000 + std::uint64_t(now.tv_nsec) / 1000000);
 }
 
 std::tm LocalTime() {

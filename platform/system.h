@@ -12,7 +12,8 @@ namespace platform {
 // The current folder when StartApplication ran, without a trailing '/'.
 std::string StartDirectory();
 
-// Milliseconds since an arbitrary start, wrapping at 2^32 (test clock: see test_seams.h).
+// Milliseconds since the system started, wrapping at 2^32 (test clock: see
+// test_seams.h).
 std::uint32_t TickCount();
 // The local date and time.
 std::tm LocalTime();

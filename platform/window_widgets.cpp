@@ -129,7 +129,12 @@ void FrameWidget::Layout() {
   SyncSurface(*w);
 }
 
-void FrameWidget::resizeEvent(QResizeEvent*) { Layout(); }
+void FrameWidget::resizeEvent(QResizeEvent*) {
+  Layout();
+  PlaceStripsOf(window_);
+}
+
+void FrameWidget::moveEvent(QMoveEvent*) { PlaceStripsOf(window_); }
 
 // Taken here (the filter has reported it), not passed on to the parent's
 // client area.

@@ -11,6 +11,7 @@
 #include "framework/core/byte_codec.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool ReportClusterProgress(uint32_t k, uint32_t& mark, int& percent) {
   if (k <= mark) return false;
   mark += kClusterProgressStep;
   ++percent;
-  return ReportProgress(percent, (FormatNumber("%1.1f", percent) + " %").c_str()) != 0;
+  return ReportProgress(percent, (FormatText("%1.1f", double(percent)) + " %").c_str()) != 0;
 }
 
 // The balloon, Q, power, sensitivity and efficiency of every band from the

@@ -90,15 +90,22 @@ double SinglePointValue(int16_t mode, int band, const GridPoint& point, const Re
   return StiMode(mode) ? value * 0.01 : value;
 }
 
-ResultRange ComputeResultRange(int16_t mode, int band, const BandRanges& ranges, const ReverberantTerms& terms) {
+ResultRange ComputeResultRange(int16_t mode, int band, const MapGrid& grid, const ReverberantTerms& terms) {
   ResultRange range;
-  for (int b = 0; b < kBandCount; ++b) {
-    if (OneBand(band) && b != band) continue;
-    const size_t i = size_t(b);
-    const double top = BandValue(mode, b, ranges.maxLevel[i], ranges.maxTime[i], terms);
-    const double bottom = BandValue(mode, b, ranges.minLevel[i], ranges.minTime[i], terms);
-    if (std::isfinite(top)) range.maximum = OneBand(band) ? top : std::max(range.maximum, top);
-    if (std::isfinite(bottom)) range.minimum = OneBand(band) ? bottom : std::min(range.minimum, bottom);
+  if (OneBand(band)) {
+    const size_t b = size_t(band);
+    const BandRanges& ranges = grid.ranges;
+    const double top = BandValue(mode, band, ranges.maxLevel[b], ranges.maxTime[b], terms);
+    const double bottom = BandValue(mode, band, ranges.minLevel[b], ranges.minTime[b], terms);
+    if (std::isfinite(top)) range.maximum = top;
+    if (std::isfinite(bottom)) range.minimum = bottom;
+    return range;
+  }
+  for (const GridPoint& point : grid.points) {
+    const double value = ResultValue(mode, band, point, terms);
+    if (!std::isfinite(value) || (mode == kResultTime && value >= kNoArrivalMs)) continue;
+    range.maximum = std::max(range.maximum, value);
+    range.minimum = std::min(range.minimum, value);
   }
   return range;
 }

@@ -83,16 +83,18 @@ double ResultValue(int16_t mode, int band, const GridPoint& point, const Reverbe
 // The value a single point's read-out shows: ResultValue, STI as a fraction.
 double SinglePointValue(int16_t mode, int band, const GridPoint& point, const ReverberantTerms& terms);
 
-// The range of the quantity from the grid's band ranges: for one band the
-// mode's value of its largest and smallest level (or its time range), for
-// all bands the largest of the band maxima and the smallest of the band
-// minima. A value that is not finite leaves the start values.
+// The range of the quantity the map shows: for one band the mode's value of
+// the band's largest and smallest level (or its time range) from the grid's
+// band ranges; for all bands the largest and smallest value of all bands
+// over the grid's points (a sum over the bands for the levels, so above
+// every band's own range), in Time of the points something reached. A value
+// that is not finite leaves the start values.
 constexpr double kResultRangeLimit = 32000;
 struct ResultRange {
   double maximum = -kResultRangeLimit;  // M
   double minimum = kResultRangeLimit;   // m
 };
-ResultRange ComputeResultRange(int16_t mode, int band, const BandRanges& ranges, const ReverberantTerms& terms);
+ResultRange ComputeResultRange(int16_t mode, int band, const MapGrid& grid, const ReverberantTerms& terms);
 
 // ---- The colour scale ----
 

@@ -145,6 +145,9 @@ Rt60Graph ComputeRt60Graph(const ReverbSettings& settings, const DesignTables& d
     graph.withoutAir = CalcRt60(settings, sums, kNoAirAbsorption).rt60;
     return graph;
   }
+  graph.noMeasuredTimes =
+      std::all_of(settings.measured.begin(), settings.measured.end(), [](double t) { return t == 0; });
+  if (graph.noMeasuredTimes) return graph;
   // A measured time includes the air's absorption: without it the room
   // absorbs A_b - D_b, and the time is only possible while that is positive.
   for (size_t b = 0; b < kBandCount; ++b) {

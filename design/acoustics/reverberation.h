@@ -103,6 +103,9 @@ struct Rt60Graph {
   // kMinRoomVolume): the window says "Impossible input values". Such bands
   // have T'_b = 0.
   bool impossible = false;
+  // The measured method with no time measured (all seven 0): there is
+  // nothing to show, and nothing impossible.
+  bool noMeasuredTimes = false;
 };
 Rt60Graph ComputeRt60Graph(const ReverbSettings& settings, const DesignTables& design);
 

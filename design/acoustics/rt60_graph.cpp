@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/core/geometry.h"
 #include "framework/core/text_format.h"
@@ -82,6 +83,7 @@ Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClo
     const double time = ShownTime(room.rt60[b]);
     figure.texts.push_back(
         {textX, baseline + kBandRows[0], kRt60FrameColour, FormatText("%d Hz", kBandCentreFrequencies[b])});
+    if (graph.noMeasuredTimes) continue;
     figure.texts.push_back({textX, baseline + kBandRows[1], kRt60FrameColour, FormatText("%2.2lf s", time)});
     const bool measured = method == kRt60Measured;
     const double materials = measured ? room.absorption[b] - graph.airAreas[b] : room.absorption[b];
@@ -106,13 +108,20 @@ Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClo
     figure.texts.push_back({left - kScaleTextOffset, labelY, kRt60FrameColour, FormatText("%d s", i)});
   }
 
-  // The curves, without air absorption first.
-  figure.curves[0].pen = kRt60WithoutAirColour;
-  figure.curves[1].pen = kRt60WithAirColour;
-  for (size_t b = 0; b < kBandCount; ++b) {
-    const double times[2] = {ShownTime(graph.withoutAir[b]), ShownTime(room.rt60[b])};
-    for (size_t c = 0; c < 2; ++c)
-      figure.curves[c].points[b] = {figure.bandX[b], int(std::lround(baseline - pps * times[c]))};
+  // The curves, without air absorption first; without measured times the
+  // words that say so in their place, just above the half-second line.
+  if (graph.noMeasuredTimes) {
+    const int textWidth = kRt60FontWidth * int(std::strlen(kNoMeasuredTimes));
+    const int halfSecond = int(std::lround(baseline - 0.5 * pps));
+    figure.texts.push_back({centre - textWidth / 2, halfSecond - kRt60FontHeight - kScaleLabelRise / 2,
+                            kRt60FrameColour, kNoMeasuredTimes});
+  } else {
+    figure.curves = {Rt60Curve{kRt60WithoutAirColour, {}}, Rt60Curve{kRt60WithAirColour, {}}};
+    for (size_t b = 0; b < kBandCount; ++b) {
+      const double times[2] = {ShownTime(graph.withoutAir[b]), ShownTime(room.rt60[b])};
+      for (size_t c = 0; c < 2; ++c)
+        figure.curves[c].points[b] = {figure.bandX[b], int(std::lround(baseline - pps * times[c]))};
+    }
   }
 
   // The room: volume and area, and where it is open.

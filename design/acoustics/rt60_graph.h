@@ -27,6 +27,8 @@ constexpr int16_t kRt60FrameColour = 0;
 constexpr int16_t kRt60HalfSecondColour = 5;
 
 constexpr int kRt60MarginX = 48, kRt60GraphTop = 32;
+// The texts' font ("Arial"): its height and average character width.
+constexpr int kRt60FontHeight = 16, kRt60FontWidth = 8;
 constexpr int kRt60MarkerSize = 4;  // the filled square on each curve point
 // The "Total Area Error" read-outs appear when the closure error exceeds this
 // share of the total area.
@@ -56,12 +58,16 @@ struct Rt60Figure {
   int scaleSeconds = 1;        // n
   double pixelsPerSecond = 0;  // (baseline - top) / n
   std::vector<Rt60Line> lines;
-  std::array<Rt60Curve, 2> curves;  // without air (drawn first), with air
+  std::vector<Rt60Curve> curves;  // without air (drawn first), with air; none without measured times
   std::vector<Rt60Text> texts;
   // Measured times that air absorption alone would make longer: after the
   // paint the window says "Impossible input values" / "Please correct".
   bool impossible = false;
 };
+
+// What the graph shows in its middle, in place of the curves, for the
+// measured method with no time measured.
+inline constexpr char kNoMeasuredTimes[] = "No measured values stored";
 
 // The title of the method: "RT60 >Sabine<", "RT60 >Eyring<", "RT60
 // >Fitzroy<" or "RT60 >Measurement<" (Sabine for any other value).
@@ -83,6 +89,9 @@ const char* Rt60Title(int32_t method);
 //   "S total : %6.1lf m²" (or ft²), and when the closure error exceeds
 //   kRoomClosureTolerance S the "Total Area Error" line and the lines of the
 //   projections whose absolute sum is below 0.01 or whose signed sum exceeds
-//   0.01 in magnitude, 18 pixels apart.
+//   0.01 in magnitude, 18 pixels apart;
+// - for the measured method with no time measured, no curve, no time or
+//   absorption read-out and a scale of 1 s, but kNoMeasuredTimes in the
+//   middle of the graph, just above its half-second line.
 Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClosure& closure, int width, int height,
                            bool feet);

@@ -7,6 +7,7 @@
 #include "design/document/loudspeaker_aim.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 
 namespace {
 
@@ -62,24 +63,21 @@ SpeakerPowerTotals ComputeSpeakerPowerTotals(std::vector<Loudspeaker>& listing, 
 std::string FormatSpeakerListRow(const std::vector<Loudspeaker>& listing, int row, const SpeakerTypeTable& types) {
   const Loudspeaker& speaker = listing[size_t(row)];
   const SpeakerType* type = types.At(speaker.typeIndex);
-  char text[128];
-  std::snprintf(text, sizeof text, "%03d\t", row + 1);
-  std::string line = text + (type ? type->TypeName() : std::string()) + "\t";
   const char* format = gUnitFlag ? "%2.1f,%2.1f,%2.1f" : "%1.1f,%1.1f,%1.1f";
-  std::snprintf(text, sizeof text, format, LengthInUserUnit(speaker.position[0]), LengthInUserUnit(speaker.position[1]),
-                LengthInUserUnit(speaker.position[2]));
-  return line + text;
+  return FormatText("%03d\t", row + 1) + (type ? type->TypeName() : std::string()) + "\t" +
+         FormatText(format, LengthInUserUnit(speaker.position[0]), LengthInUserUnit(speaker.position[1]),
+                    LengthInUserUnit(speaker.position[2]));
 }
 
 std::array<std::string, kBandCount> FormatSpeakerBandPowers(const Loudspeaker& speaker) {
   std::array<std::string, kBandCount> texts;
-  for (size_t b = 0; b < kBandCount; ++b) texts[b] = FormatNumber("%3.2f", speaker.IsOn() ? speaker.power[b] : 0.0);
+  for (size_t b = 0; b < kBandCount; ++b) texts[b] = FormatText("%3.2f", speaker.IsOn() ? speaker.power[b] : 0.0);
   return texts;
 }
 
 std::array<std::string, kBandCount> FormatSpeakerPowerTotals(const BandTotals& totals) {
   std::array<std::string, kBandCount> texts;
-  for (size_t b = 0; b < kBandCount; ++b) texts[b] = FormatNumber("%5.2f", totals[b]);
+  for (size_t b = 0; b < kBandCount; ++b) texts[b] = FormatText("%5.2f", totals[b]);
   return texts;
 }
 
@@ -182,7 +180,7 @@ constexpr SummaryColumn kColumns[kColumnCount] = {
 
 constexpr double kDegreesPerRadian = 180 / 3.141592654;
 
-std::string Degrees(float radians) { return FormatNumber("%1.0f \xB0", radians * kDegreesPerRadian); }
+std::string Degrees(float radians) { return FormatText("%1.0f \xB0", radians * kDegreesPerRadian); }
 
 class SpeakerSummaryBuilder {
  public:
@@ -222,28 +220,28 @@ class SpeakerSummaryBuilder {
     Cell(page, y, kType, type ? type->TypeName() : "");
     Cell(page, y, kName, speaker.name);
     for (int axis = 0; axis < 3; ++axis)
-      Cell(page, y, kX + axis, FormatNumber("%4.1f", LengthInUserUnit(speaker.position[size_t(axis)])));
+      Cell(page, y, kX + axis, FormatText("%4.1f", LengthInUserUnit(speaker.position[size_t(axis)])));
     Cell(page, y, kHorizontal, Degrees(speaker.horizontal));
     Cell(page, y, kHorizontal + 1, Degrees(speaker.vertical));
     Cell(page, y, kHorizontal + 2, Degrees(speaker.rotation));
-    Cell(page, y, kDelay, FormatNumber("%3.3f", speaker.delay));
+    Cell(page, y, kDelay, FormatText("%3.3f", speaker.delay));
     ObjectVertex aim;
     const bool aims = FindAimPoint(faces, speaker, aim) >= 0;
     for (int axis = 0; axis < 3; ++axis)
-      Cell(page, y, kAimX + axis, aims ? FormatNumber("%4.1f", LengthInUserUnit(Coordinate(aim, axis))) : "---");
+      Cell(page, y, kAimX + axis, aims ? FormatText("%4.1f", LengthInUserUnit(Coordinate(aim, axis))) : "---");
     for (int b = 0; b < kBandCount; ++b)
-      Cell(page, y, kPower + b, FormatNumber("%4.1f", speaker.IsOn() ? speaker.power[size_t(b)] : 0.0));
+      Cell(page, y, kPower + b, FormatText("%4.1f", speaker.IsOn() ? speaker.power[size_t(b)] : 0.0));
   }
 
   void Totals(ListingPage& page, int y, const SpeakerPowerTotals& totals) const {
     Label(page, y, "Total speaker input power :");
     for (int b = 0; b < kBandCount; ++b) {
       const double total = totals.electrical[size_t(b)];
-      Cell(page, y, kPower + b, FormatNumber(total < 10000 ? "%4.1f" : "%5.0f", total));
+      Cell(page, y, kPower + b, FormatText(total < 10000 ? "%4.1f" : "%5.0f", total));
     }
     y = NextRow(y);
     Label(page, y, "Total acoustic power :");
-    for (int b = 0; b < kBandCount; ++b) Cell(page, y, kPower + b, FormatNumber("%4.1f", totals.acoustic[size_t(b)]));
+    for (int b = 0; b < kBandCount; ++b) Cell(page, y, kPower + b, FormatText("%4.1f", totals.acoustic[size_t(b)]));
   }
 
  private:

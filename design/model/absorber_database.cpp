@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 
 namespace {
@@ -81,11 +81,7 @@ void NoteLeftOut(ReadLosses& losses, uint64_t stored, int16_t loaded, uint64_t p
 
 }  // namespace
 
-std::string FormatAbsorption(float coefficient) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%1.2f", double(coefficient));
-  return text;
-}
+std::string FormatAbsorption(float coefficient) { return FormatText("%1.2f", double(coefficient)); }
 
 bool ReadAbsorptionText(std::string_view text, float& value) {
   double read = 0;

@@ -6,6 +6,7 @@
 
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 
 namespace {
 
@@ -79,13 +80,13 @@ void StepEqualizer(EqualizerValues& eq, int control, EqualizerStep step, int thu
 
 std::string EqualizerFieldText(const EqualizerValues& eq, int control) {
   if (!IsControl(control)) return {};
-  return FormatNumber("%2.1f", ValueOf(eq, control) + eq.offsets[size_t(control)]);
+  return FormatText("%2.1f", ValueOf(eq, control) + eq.offsets[size_t(control)]);
 }
 
 std::string EqualizerWholeText(const EqualizerValues& eq) {
   if (eq.mode == EqualizerMode::kRt60)
-    return FormatNumber("%2.1f", std::accumulate(eq.values.begin(), eq.values.end(), 0.0) / kBandCount);
-  return FormatNumber("%2.1f", TotalEqGain(eq.values));
+    return FormatText("%2.1f", std::accumulate(eq.values.begin(), eq.values.end(), 0.0) / kBandCount);
+  return FormatText("%2.1f", TotalEqGain(eq.values));
 }
 
 EqualizerLabels EqualizerLabelsOf(EqualizerMode mode) {

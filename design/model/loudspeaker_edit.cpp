@@ -6,6 +6,7 @@
 
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 
 namespace {
@@ -45,12 +46,12 @@ void ShowBands(LoudspeakerEdit& edit, const char* gainFormat) {
   const Loudspeaker& s = edit.speaker;
   EqualizerBands gains{};
   for (size_t b = 0; b < kBandCount; ++b) {
-    edit.shown.gains[b] = FormatNumber(gainFormat, s.eqGain[b]);
-    edit.shown.powers[b] = FormatNumber("%3.2f", s.power[b]);
+    edit.shown.gains[b] = FormatText(gainFormat, s.eqGain[b]);
+    edit.shown.powers[b] = FormatText("%3.2f", s.power[b]);
     gains[b] = s.eqGain[b];
   }
-  edit.shown.powerSum = FormatNumber("%3.2f", std::accumulate(s.power.begin(), s.power.end(), 0.0));
-  edit.shown.totalGain = FormatNumber("%3.2f", TotalEqGain(gains));
+  edit.shown.powerSum = FormatText("%3.2f", std::accumulate(s.power.begin(), s.power.end(), 0.0));
+  edit.shown.totalGain = FormatText("%3.2f", TotalEqGain(gains));
 }
 
 // The copy's band powers and intensities from its gains and the chosen type.
@@ -68,10 +69,10 @@ LoudspeakerEdit OpenLoudspeakerEdit(const Loudspeaker& speaker, std::string_view
   t.typeName = edit.typeName;
   t.group = speaker.group;
   t.name = speaker.name;
-  for (size_t i = 0; i < 3; ++i) t.position[i] = FormatNumber("%3.3f", LengthInUserUnit(speaker.position[i]));
+  for (size_t i = 0; i < 3; ++i) t.position[i] = FormatText("%3.3f", LengthInUserUnit(speaker.position[i]));
   const std::array<float, 3> angles = {speaker.horizontal, speaker.vertical, speaker.rotation};
-  for (size_t i = 0; i < 3; ++i) t.angles[i] = FormatNumber("%3.0f", angles[i] * 180 / kPi);
-  t.delay = FormatNumber("%3.3f", speaker.delay);
+  for (size_t i = 0; i < 3; ++i) t.angles[i] = FormatText("%3.0f", angles[i] * 180 / kPi);
+  t.delay = FormatText("%3.3f", speaker.delay);
   t.on = (speaker.on & 1) != 0;
   t.positive = speaker.polarity > -1;
   ShowBands(edit, "%3.1f");

@@ -165,19 +165,28 @@ std::vector<std::string> PathDetails(const GraphicObject* path, int band, double
   return lines;
 }
 
-// The box of the selected path's details, beside the top of its marker:
-// left of it where there is room, else right of it, and at most 56 pixels
-// from the right edge. The box covers the plot there; its black ground
-// keeps the texts readable over the grid and the other paths.
+// The box of the selected path's details, never over its marker, and at
+// most 56 pixels from the right edge: beside the top of the marker, left of
+// it where there is room, else right of it; where neither side has room
+// (a narrow window), at the marker under the plot's time axis, or above the
+// marker when the window is too low for that. The box covers the plot
+// there; its black ground keeps the texts readable over the grid and the
+// other paths.
 platform::Rect PlaceDetails(const ImpulsePlot& plot, const RayWindowState& w, const std::vector<std::string>& lines) {
   size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
   const int width = TextWidth(longest) + 2 * kDetailsPadding;
   const int height = int(lines.size()) * kDetailsLine + 2 * kDetailsPadding;
-  int left = w.markerX - kDetailsGap - width;
-  if (left < plot.left) left = w.markerX + kDetailsGap;
-  left = std::max(std::min(left, GetClientWidth() - kDetailsFromRight - width), 0);
-  const int top = std::max(std::min(w.markerTop, plot.baseline - height), plot.top);
+  const int rightmost = GetClientWidth() - kDetailsFromRight - width;
+  const int besideTop = std::max(std::min(w.markerTop, plot.baseline - height), plot.top);
+  if (w.markerX - kDetailsGap - width >= plot.left)
+    return {w.markerX - kDetailsGap - width, besideTop, w.markerX - kDetailsGap, besideTop + height};
+  if (w.markerX + kDetailsGap <= rightmost)
+    return {w.markerX + kDetailsGap, besideTop, w.markerX + kDetailsGap + width, besideTop + height};
+  const int left = std::max(std::min(w.markerX - width / 2, rightmost), 0);
+  const int underAxis = plot.baseline + kDetailsLine + kDetailsGap;
+  const int aboveMarker = w.markerTop - kDetailsGap - height;
+  const int top = underAxis + height > GetClientHeight() && aboveMarker >= plot.top ? aboveMarker : underAxis;
   return {left, top, left + width, top + height};
 }
 

@@ -102,7 +102,7 @@ void DrawLegend(const ResultMapPicture& picture, const ColourScale& scale, int w
 ColourScale DrawResultMap(const ResultMapPicture& picture) {
   const int width = GetClientWidth(), height = GetClientHeight();
   const ResultWindowState& view = picture.view;
-  const ResultRange range = ComputeResultRange(view.mode, view.band, picture.result.grid.ranges, picture.terms);
+  const ResultRange range = ComputeResultRange(view.mode, view.band, picture.result.grid, picture.terms);
   const ColourScale scale = MakeColourScale(view.mode, view.stepIndex, range);
   DrawCells(picture, scale);
   DrawSinglePoints(picture);

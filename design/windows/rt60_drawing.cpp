@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int16_t kWhite = 30, kBackgroundAfter = 5;
-constexpr int kFontHeight = 16, kFontWidth = 8;
 constexpr int kMarkerHalf = kRt60MarkerSize / 2;
 
 }  // namespace
@@ -32,8 +31,8 @@ Rt60Figure DrawRt60Graph(const ReverbSettings& settings, const DesignTables& des
       FillRectangle(p.x - kMarkerHalf, p.y - kMarkerHalf, p.x + kMarkerHalf, p.y + kMarkerHalf);
   }
   for (const Rt60Text& text : figure.texts) {
-    SetTextStyle("Arial", kFontHeight, kFontWidth, 0, text.colour, kWhite, platform::kBackTransparent);
-    DrawStyledText(text.x, text.y, width, text.y + kFontHeight + 2, text.text.c_str(),
+    SetTextStyle("Arial", kRt60FontHeight, kRt60FontWidth, 0, text.colour, kWhite, platform::kBackTransparent);
+    DrawStyledText(text.x, text.y, width, text.y + kRt60FontHeight + 2, text.text.c_str(),
                    platform::kTextLeft | platform::kTextSingleLine);
   }
   SetPenColor(0);

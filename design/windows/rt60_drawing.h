@@ -10,6 +10,7 @@
 // Clears the target, computes the method of `settings` on the design's room
 // with and without air absorption and the room's closure, and draws the
 // figure: texts, frame and scale, the curve without air absorption and then
-// the one with it, each point marked by a filled 4 by 4 square. Returns the
+// the one with it (none for the measured method without measured times),
+// each point marked by a filled 4 by 4 square. Returns the
 // figure; its `impossible` asks the window for "Impossible input values".
 Rt60Figure DrawRt60Graph(const ReverbSettings& settings, const DesignTables& design);

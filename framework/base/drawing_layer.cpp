@@ -1,12 +1,13 @@
 #include "framework/base/drawing_layer.h"
 
 #include <cstdarg>
-#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "framework/base/framework_windows.h"
 #include "framework/core/state_reset.h"
 #include "framework/core/text_encoding.h"
+#include "framework/core/text_format.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -258,16 +259,11 @@ void DrawTextAt(int x, int y, const char* text) {
 int DrawTextFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(length > 0 ? std::size_t(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  const std::string text = FormatTextList(format, args);
   va_end(args);
   platform::Point at = platform::GetCurrentPosition(gOutput.context);
   DrawText(at.x, at.y, text);
-  return length;
+  return int(text.size());
 }
 
 void SetDefaultTextStyle() { gTextStyle = {}; }
@@ -283,13 +279,32 @@ void SetTextStyle(const char* face, int height, int width, int angle, std::int16
   gTextStyle.backMode = backMode;
 }
 
+namespace {
+// Where DrawStyledText notes its texts while DrawNotingTexts runs.
+std::vector<NotedText>* gNotedTexts = nullptr;
+}  // namespace
+
+std::vector<NotedText> DrawNotingTexts(const std::function<void()>& draw) {
+  std::vector<NotedText> texts;
+  std::vector<NotedText>* outer = std::exchange(gNotedTexts, &texts);
+  draw();
+  gNotedTexts = outer;
+  return texts;
+}
+
 int DrawStyledText(int left, int top, int right, int bottom, const char* text, unsigned format) {
+  // Noted, a text shows its opaque background alone: its glyphs in the
+  // background's colour.
+  if (gNotedTexts) {
+    gNotedTexts->push_back({{left, top, right, bottom}, text ? text : "", format, gTextStyle});
+    if (gTextStyle.backMode != platform::kBackOpaque) return 0;
+  }
   platform::Context c = gOutput.context;
   platform::Font font =
       platform::CreateFont({gTextStyle.charHeight, gTextStyle.charWidth, gTextStyle.angle, gTextStyle.faceName});
   if (font == platform::Font::kNone) return 0;
   platform::Font before = platform::SelectFont(c, font);
-  platform::Colour textBefore = platform::SetTextColour(c, gTextStyle.textColour);
+  platform::Colour textBefore = platform::SetTextColour(c, gNotedTexts ? gTextStyle.backColour : gTextStyle.textColour);
   platform::Colour backBefore = 0;
   int modeBefore = 0;
   if (!gOutput.printing) {

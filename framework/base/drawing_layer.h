@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/drawing.h"
 #include "platform/system.h"
@@ -113,6 +115,19 @@ void SetTextStyle(const char* face, int height, int width, int angle, std::int16
                   std::int16_t backColourIndex, int backMode);
 // `format` takes the platform's kText... flags.
 int DrawStyledText(int left, int top, int right, int bottom, const char* text, unsigned format);
+
+// A text DrawStyledText was given: its rectangle, text, format and style.
+struct NotedText {
+  platform::Rect rect;
+  std::string text;  // code page 1252
+  unsigned format = 0;
+  TextStyle style;
+};
+// Runs `draw` with the texts of DrawStyledText noted instead of drawn: their
+// glyphs are left out (an opaque text's background is still drawn), so the
+// target shows its picture without them. Returns the texts in the order
+// drawn, for a print that gives them to its page as text (printing.h).
+std::vector<NotedText> DrawNotingTexts(const std::function<void()>& draw);
 
 // Cursors over the drawing window (the main window in a program without
 // one): the arrow, or none while the window draws its own crosshair. The

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
 #include "framework/core/text_encoding.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 #include "framework/model/layers.h"
 #include "framework/model/plot_header.h"
@@ -97,9 +97,7 @@ int RunForm(const char* name, Window owner, Form& form) {
 void SetCaption(Window dialog, const char* title) { platform::SetWindowText(dialog, Cp1252ToUtf8(title ? title : "")); }
 
 void SetNumber(Window dialog, int id, const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  SetDialogText(dialog, id, text);
+  SetDialogText(dialog, id, FormatText(format, value).c_str());
 }
 
 // The number typed into field `id`, read whole and kept as a 32-bit float

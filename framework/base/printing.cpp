@@ -1,7 +1,9 @@
 #include "framework/base/printing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "framework/base/bitmaps.h"
@@ -160,8 +162,35 @@ double PrintViewScale(double w, double h, int horizontalResolution, int vertical
   return fit >= 1 ? std::floor(fit) : fit;
 }
 
-void PrintViewWindow() {
-  if (!gOutput.currentWindow || !gPrintJob.printerContext) return;
+namespace {
+
+// The platform's font height for a height of 0.
+constexpr int kDefaultFontHeight = 16;
+
+// A pixel edge of the window on the page, its origin at `origin` (the same
+// rounding for the right edge of one run and the left edge of the next).
+int PageEdge(double origin, int pixel, double scale) { return int(std::lround(origin + pixel * scale)); }
+
+// Noted texts drawn on the page, their rectangles and fonts scaled as the
+// window's pixels are: glyphs only, over the pixels printed.
+void DrawTextsOnPage(const std::vector<NotedText>& texts, double scale, double x0, double y0) {
+  const TextStyle before = gTextStyle;
+  const int mode = platform::SetBackMode(gOutput.context, platform::kBackTransparent);
+  const auto scaled = [scale](int size) { return size == 0 ? 0 : std::max(int(std::lround(size * scale)), 1); };
+  for (const NotedText& t : texts) {
+    gTextStyle = t.style;
+    gTextStyle.charHeight = scaled(t.style.charHeight != 0 ? t.style.charHeight : kDefaultFontHeight);
+    gTextStyle.charWidth = scaled(t.style.charWidth);
+    DrawStyledText(PageEdge(x0, t.rect.left, scale), PageEdge(y0, t.rect.top, scale), PageEdge(x0, t.rect.right, scale),
+                   PageEdge(y0, t.rect.bottom, scale), t.text.c_str(), t.format);
+  }
+  platform::SetBackMode(gOutput.context, mode);
+  gTextStyle = before;
+}
+
+// The current window's pixels printed as PrintViewWindow says, and `texts`
+// over them.
+void PrintWindowAndTexts(const std::vector<NotedText>& texts) {
   platform::Size client = platform::GetClientSize(gOutput.currentWindow->window);
   const int w = client.width + 1, h = client.height + 1;
   const int hres = gPrintSettings.horizontalResolution, vres = gPrintSettings.verticalResolution;
@@ -180,9 +209,7 @@ void PrintViewWindow() {
     const double x0 = std::trunc((hres - scale * client.width) * 0.5),
                  y0 = std::trunc((vres - scale * client.height) * 0.5);
     OpenProgressWindow("Printing Window...", "0 %", "Cancel");
-    // A pixel edge of the window on the page (the same rounding for the
-    // right edge of one run and the left edge of the next).
-    auto edge = [&](double origin, int pixel) { return int(std::lround(origin + pixel * scale)); };
+    auto edge = [&](double origin, int pixel) { return PageEdge(origin, pixel, scale); };
     platform::Pen pen = platform::SelectPen(page, platform::GetStockPen(platform::StockPen::kNull));
     bool cancelled = false;
     for (int copy = 0; copy < copies && !cancelled; ++copy) {
@@ -219,6 +246,7 @@ void PrintViewWindow() {
       }
       platform::SelectBrush(page, previous);
       if (cancelled) break;
+      DrawTextsOnPage(texts, scale, x0, y0);
       if (copy + 1 < copies) PrintNewPage();
       cancelled = UpdateProgress(0, "          ") != 0;
     }
@@ -230,6 +258,20 @@ void PrintViewWindow() {
   // The capture back onto the window, then let it go.
   platform::Blit(gOutput.currentWindow->context, 0, 0, w, h, gCapture.memory, 0, 0, platform::kMixCopy);
   ReleaseBitmapDc(captured);
+}
+
+}  // namespace
+
+void PrintViewWindow(const std::function<void()>& draw) {
+  if (!gOutput.currentWindow || !gPrintJob.printerContext) return;
+  if (!draw) {
+    PrintWindowAndTexts({});
+    return;
+  }
+  // The window's picture without its texts, which go to the page as text;
+  // then the window as it was.
+  PrintWindowAndTexts(DrawNotingTexts(draw));
+  draw();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,14 @@ void PrintListingPages(const std::vector<ListingPage>& pages, ListingSizes sizes
 // at a whole number of printer pixels per window pixel (or the fraction
 // that fits, for a window larger than the page), white left unprinted and
 // runs of one colour merged into one rectangle; with a progress window
-// whose Cancel stops it (the page so far is printed).
-void PrintViewWindow();
+// whose Cancel stops it (the page so far is printed). Given `draw`, which
+// draws the window's picture on the current target, the texts it draws
+// with DrawStyledText reach the page as text, so that a printed view can be
+// searched and copied from like a listing: the window is drawn with them
+// noted (DrawNotingTexts), its pixels printed, the texts drawn over them
+// at the print's scale (rectangles and fonts alike), and the window drawn
+// again as it was.
+void PrintViewWindow(const std::function<void()>& draw = {});
 
 // The print scale of PrintViewWindow: printer pixels per window pixel for
 // a client area of w x h pixels plus its extra column and row. Computed

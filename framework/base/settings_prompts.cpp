@@ -1,6 +1,5 @@
 #include "framework/base/settings_prompts.h"
 
-#include <cstdio>
 #include <string>
 
 #include "framework/base/drawing_layer.h"
@@ -10,18 +9,13 @@
 #include "framework/base/view_state.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 #include "platform/window.h"
 
 namespace {
 
 constexpr std::size_t kNumberField = 21;
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 void RefuseEntry() { ShowMessage(kInvalidEntryMessage, nullptr, kMsgOk); }
 
@@ -60,7 +54,7 @@ bool Accept(T& setting, double value, double low, double high) {
 bool AskLength(const char* prompt, float& setting, double low, double high) {
   double typed = 0;
   const char* format = gUnitFlag ? "%0.2lf" : "%lf";
-  return AskNumber(prompt, Format(format, LengthInUserUnit(setting)), typed) &&
+  return AskNumber(prompt, FormatText(format, LengthInUserUnit(setting)), typed) &&
          Accept(setting, LengthFromUserUnit(typed), low, high);
 }
 
@@ -85,7 +79,7 @@ void PromptCircleResolution() {
 
 void PromptZoomFactor() {
   double typed = 0;
-  if (AskNumber("Zoomfactor [%] (0.01 - 100.0):", Format("%lf", gView.scale), typed) &&
+  if (AskNumber("Zoomfactor [%] (0.01 - 100.0):", FormatText("%lf", gView.scale), typed) &&
       Accept(gView.scale, typed, 0.01, 100))
     ViewLayoutAndRedraw();
 }

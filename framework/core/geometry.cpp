@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "framework/core/state_reset.h"
 
@@ -24,12 +23,6 @@ int IntersectSegments(double x1, double y1, double x2, double y2, double x3, dou
   y = (c1 * a2 - c2 * a1) / det;
   auto within = [](double v, double e1, double e2) { return std::min(e1, e2) <= v && v <= std::max(e1, e2); };
   return within(x, x1, x2) && within(y, y1, y2) && within(x, x3, x4) && within(y, y3, y4) ? 1 : 0;
-}
-
-std::string FormatNumber(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
 }
 
 double WrappedDegrees(double degrees) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // Intersection of the lines through (x1,y1)-(x2,y2) and (x3,y3)-(x4,y4).
 // Returns 0 for parallel lines (|det| < 1e-8), leaving x and y alone;
@@ -12,10 +11,6 @@
 // segments' bounding boxes (bounds inclusive), else 0.
 int IntersectSegments(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double& x,
                       double& y);
-
-// `value` in the printf `format` (one floating-point conversion), with '.'
-// as the decimal point.
-std::string FormatNumber(const char* format, double value);
 
 // What a prompt shows for a field it cannot take.
 inline constexpr char kInvalidEntryMessage[] = "Invalid entry !";

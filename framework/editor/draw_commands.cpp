@@ -171,8 +171,16 @@ void DrawFigure(const char* prompt, bool closed) {
 void CmdDrawLines() { DrawFigure(kLinesPrompt, false); }
 void CmdDrawPolygon() { DrawFigure(kPolygonPrompt, true); }
 
-// CIRCLE and RECTANGLE: a first point, refused outside the 2D views, then
-// the point that sizes the figure.
+// Ends a CIRCLE or RECTANGLE taken outside the 2D views without its figure,
+// saying so.
+void RefuseOutsidePlaneView(GraphicObject* figure) {
+  ShowMessage(kSwitchViewMessage, kSwitchViewCaption, kMsgOk);
+  FreeObject(figure);
+  EndCommand();
+}
+
+// CIRCLE and RECTANGLE: a first point, then the point that sizes the
+// figure, each refused outside the 2D views.
 void DrawTwoPointFigure(const char* prompt, const char* firstText, const char* secondText, uint32_t vertices,
                         uint32_t items, void (*writeItems)(GraphicObject&), int previewMode,
                         void (*preview)(GraphicObject*, double, double, double)) {
@@ -186,9 +194,7 @@ void DrawTwoPointFigure(const char* prompt, const char* firstText, const char* s
     return;
   }
   if (!PlaneView()) {
-    ShowMessage(kSwitchViewMessage, kSwitchViewCaption, kMsgOk);
-    FreeObject(figure);
-    EndCommand();
+    RefuseOutsidePlaneView(figure);
     return;
   }
   const ObjectVertex first = gInput.acceptedPoint;
@@ -205,6 +211,11 @@ void DrawTwoPointFigure(const char* prompt, const char* firstText, const char* s
   if (gInput.cancel) {
     FreeObject(figure);
     EndCommand();
+    return;
+  }
+  // A view turned to 3D meanwhile gives no plane to finish the figure in.
+  if (!PlaneView()) {
+    RefuseOutsidePlaneView(figure);
     return;
   }
   // The figure through the point taken (the click, or the cursor where the

@@ -9,10 +9,11 @@
 // the model (on layer 1 while the current layer is 0, so node snap never
 // catches it) and takes the layer and colour the dispatch made current when
 // it is done; Escape removes it. Circles and rectangles are drawn in the
-// plane of a 2D view only; the 3D views refuse them. A figure with too few
-// distinct points, and a text that draws nothing, never enter the model
-// (draw_layouts.h); a text taller than kMaxTypedCoordinate (geometry.h) is
-// refused with "Invalid entry !".
+// plane of a 2D view only: started or finished in a 3D view they are not
+// made, and "Please switch to XY-, YZ-, or XZ-View " says why. A figure
+// with too few distinct points, and a text that draws nothing, never enter
+// the model (draw_layouts.h); a text taller than kMaxTypedCoordinate
+// (geometry.h) is refused with "Invalid entry !".
 #pragma once
 
 #include "framework/shell/command_dispatch.h"

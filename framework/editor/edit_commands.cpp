@@ -18,6 +18,7 @@
 #include "framework/core/byte_codec.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 #include "framework/editor/edit_steps.h"
 #include "framework/editor/pointer_input.h"
@@ -466,7 +467,7 @@ void CmdMeasure() {
       volume += float(v);
     });
     DeselectAllObjects();
-    const std::string text = "A : " + FormatNumber("%6.0f", area) + " V : " + FormatNumber("%6.0f", volume);
+    const std::string text = "A : " + FormatText("%6.0f", area) + " V : " + FormatText("%6.0f", volume);
     ShowMessage(text.c_str(), "", kMsgOk);
   }
   ClearRequestFlags();

@@ -10,6 +10,7 @@
 #include "framework/base/view_state.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
+#include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
 #include "framework/editor/edit_steps.h"
 #include "framework/editor/pointer_input.h"
@@ -113,7 +114,7 @@ void CmdRotate() {
     std::optional<double> angle;
     if (!gInput.cancel && !gInput.done && InputLine(kAngleTitle, angleText, kInputLength, 1) &&
         (angle = ReadTypedEntry(angleText))) {
-      std::string segmentText = FormatNumber("%3.0f", std::abs(*angle / 10));
+      std::string segmentText = FormatText("%3.0f", std::abs(*angle / 10));
       if (InputLine(kSegmentsTitle, segmentText, kInputLength, 1)) {
         if (!ReadRotateSweep(angleText, segmentText, sweep)) {
           Tell(kInvalidEntryMessage);

@@ -660,15 +660,27 @@ void DrawObjectsForPlot(GraphicObject* first, GraphicObject* last) {
   SetPenColor(0);
 }
 
-void PrintView() {
+void PrintView(const std::function<void()>& draw) {
   ViewShowCrosshair(0);
   WindowRecord* previous = SelectOutputWindow(DrawWindow);
-  SetPenColor(0);
-  DrawRectangle({0, 0, Width() - 1, Height() - 1}, 0);
+  const auto frame = [] {
+    SetPenColor(0);
+    DrawRectangle({0, 0, Width() - 1, Height() - 1}, 0);
+  };
+  frame();
   {
     WaitCursorScope wait;
     SetPrintLandscape(Width() > Height() ? 1 : 0);
-    if (PrintSetupDialog()) PrintViewWindow();
+    if (PrintSetupDialog()) {
+      if (draw) {
+        PrintViewWindow([&] {
+          draw();
+          frame();
+        });
+      } else {
+        PrintViewWindow();
+      }
+    }
   }
   SelectOutputWindow(previous);
   ViewShowCrosshair(1);

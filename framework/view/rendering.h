@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/base/work_buffers.h"
 #include "framework/model/graphic_object.h"
@@ -113,8 +114,10 @@ void DrawIsobarRings();
 // free texts, each two rows high. Draws on the page of the open print job.
 void DrawObjectsForPlot(GraphicObject* first, GraphicObject* last);
 // Prints the drawing window as a bitmap (PrintViewWindow), framed, after
-// the print dialog (landscape preset for a window wider than high).
-void PrintView();
+// the print dialog (landscape preset for a window wider than high). Given
+// `draw`, which draws the window's picture, its texts reach the page as
+// text.
+void PrintView(const std::function<void()>& draw = {});
 
 // The vertices of an object that something draws, from its first: all of
 // them but the last two of an object on the loudspeaker layer, which no

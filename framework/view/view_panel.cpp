@@ -1,7 +1,5 @@
 #include "framework/view/view_panel.h"
 
-#include <cstdio>
-
 #include "framework/base/bitmaps.h"
 #include "framework/base/dialogs.h"
 #include "framework/base/drawing_layer.h"
@@ -10,6 +8,7 @@
 #include "framework/base/settings_prompts.h"
 #include "framework/base/view_state.h"
 #include "framework/core/geometry.h"
+#include "framework/core/text_format.h"
 #include "framework/view/rendering.h"
 #include "framework/view/view_transform.h"
 #include "platform/dialog.h"
@@ -58,9 +57,7 @@ void ShowSwitches(platform::Window panel) {
 
 // The read-out of one axis (0 x, 1 y, 2 z) of the cursor point.
 void ShowCoordinate(platform::Window panel, int axis, const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  SetDialogText(panel, kFirstReadout + axis, text);
+  SetDialogText(panel, kFirstReadout + axis, FormatText(format, value).c_str());
 }
 
 double CursorCoordinate(int axis) {

@@ -227,7 +227,7 @@ void RepaintRecordView() {
 void PrintRecordView() {
   if (!IsOpen()) return;
   WindowRecord* previous = SetViewWindow(&gRecordView.record);
-  PrintView();
+  PrintView([] { Draw(true); });  // its texts as text
   SetViewWindow(previous);
 }
 

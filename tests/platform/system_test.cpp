@@ -72,6 +72,18 @@ TEST_F(SystemTest, TheTestClockSetsTicksAndLocalTime) {
   EXPECT_GE(TickCount(), a);
 }
 
+// The tick count counts from the system's start, so that even its first
+// call gives a stamp that tells one session's edits from another's.
+TEST_F(SystemTest, TheTickCountCountsFromTheSystemsStart) {
+  test::UseRealClock();
+  double uptime = 0;
+  std::ifstream("/proc/uptime") >> uptime;
+  ASSERT_GT(uptime, 0);
+  const std::uint32_t sinceStart = std::uint32_t(std::uint64_t(uptime * 1000));
+  const std::int32_t apart = std::int32_t(TickCount() - sinceStart);  // the ticks wrap at 2^32
+  EXPECT_LT(std::abs(apart), 2000) << TickCount() << " ms, up " << uptime << " s";
+}
+
 TEST_F(SystemTest, TheWaitCursorIsTheOneApplicationWideOverride) {
   EXPECT_FALSE(IsWaitCursorOn());
   EXPECT_FALSE(SetWaitCursor(true));

@@ -13,6 +13,7 @@
 #include "design/acoustics/ray_file.h"
 #include "design/acoustics/reflection_search.h"
 #include "design/acoustics/reverberation.h"
+#include "design/acoustics/rt60_graph.h"
 #include "design/commands/command_ids.h"
 #include "design/model/design_tables.h"
 #include "design/model/materials.h"
@@ -21,6 +22,7 @@
 #include "design/windows/ray_windows.h"
 #include "design/windows/result_window.h"
 #include "design/windows/rt60_window.h"
+#include "framework/base/drawing_layer.h"
 #include "framework/base/framework_windows.h"
 #include "framework/base/input_loop.h"
 #include "framework/base/view_state.h"
@@ -187,12 +189,38 @@ TEST_F(ViewerShellTest, TheZoomBoxGreysTheViewersCommandMenusButNotHelp) {
   for (int position = 0; position < 7; ++position) EXPECT_TRUE(platform::IsMenuBarItemEnabled(menu, position));
 }
 
+// Pixels of `window` in {left, top, right, bottom} (right and bottom
+// outside) in the palette's colour `index`.
+int CountColour(platform::Window window, const platform::Rect& r, int16_t index) {
+  int count = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      count += platform::test::SurfacePixel(window, x, y) == gPalette.colours[size_t(index)];
+  return count;
+}
+
 TEST_F(ViewerShellTest, RT60MeasurementShowsTheMeasuredTimesAtOnceAndMSwitchesWithoutADialog) {
   StartWithCalculatedHall();
+  gProject.measuredRt = {};  // none measured
   RunSteps([&] { Command(kCmdRt60Measurement); },
            {[&] {
-              ASSERT_NE(Rt60WindowHandle(), platform::Window::kNone);
+              const platform::Window window = Rt60WindowHandle();
+              ASSERT_NE(window, platform::Window::kNone);
               EXPECT_EQ(gProject.reverbMethod, kRt60Measured);
+              // Inside the graph no curve, and in its middle the words that
+              // say why.
+              const platform::Size client = platform::GetClientSize(window);
+              const int right = client.width - kRt60MarginX, baseline = (client.height - kRt60GraphTop) / 2;
+              const int middle = (kRt60GraphTop + baseline) / 2 - 12;  // above the half-second line
+              const platform::Rect graph{kRt60MarginX + 1, kRt60GraphTop + 1, right, baseline};
+              EXPECT_EQ(CountColour(window, graph, kRt60WithAirColour), 0);
+              EXPECT_EQ(CountColour(window, graph, kRt60WithoutAirColour), 0);
+              const int centre = (kRt60MarginX + right) / 2;
+              const int band3 = kRt60MarginX + 3 * ((right - kRt60MarginX) / 6);  // the 1 kHz line
+              const int words =
+                  CountColour(window, {centre - 100, middle - 8, band3, middle + 10}, kRt60FrameColour) +
+                  CountColour(window, {band3 + 1, middle - 8, centre + 100, middle + 10}, kRt60FrameColour);
+              EXPECT_GT(words, 100);
               ASSERT_TRUE(ClickControl(Rt60WindowButton(kFirstRt60MethodButton + kRt60Sabine)));
             },
             [&] {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -146,33 +148,65 @@ TEST_F(ResultValueTest, EachModeShowsItsQuantity) {
   }
 }
 
-TEST_F(ResultValueTest, TheRangeComesFromTheBandRanges) {
-  BandRanges ranges;
+TEST_F(ResultValueTest, OneBandsRangeComesFromItsBandRanges) {
+  MapGrid grid;
+  BandRanges& ranges = grid.ranges;
   ranges.maxLevel = {1e6f, 1e9f, 1e7f, 1e7f, 1e7f, 1e7f, 1e7f};
   ranges.minLevel = {1e2f, 1e5f, 1e3f, 1e4f, 1e4f, 1e4f, 1e4f};
   ranges.maxTime = {40, 50, 60, 30, 30, 30, 30};
   ranges.minTime = {3, 5, 6, 2, 7, 7, 7};
-  const ResultRange band1 = ComputeResultRange(kResultDirectLevel, 1, ranges, terms_);
+  const ResultRange band1 = ComputeResultRange(kResultDirectLevel, 1, grid, terms_);
   EXPECT_NEAR(band1.maximum, 90, 1e-5);
   EXPECT_NEAR(band1.minimum, 50, 1e-5);
-  const ResultRange all = ComputeResultRange(kResultDirectLevel, kAllBands, ranges, terms_);
-  EXPECT_NEAR(all.maximum, 90, 1e-5);
-  EXPECT_NEAR(all.minimum, 20, 1e-5);
-  const ResultRange time = ComputeResultRange(kResultTime, kAllBands, ranges, terms_);
+  const ResultRange time = ComputeResultRange(kResultTime, 2, grid, terms_);
   EXPECT_EQ(time.maximum, 60);
-  EXPECT_EQ(time.minimum, 2);
-  const ResultRange lt = ComputeResultRange(kResultTotalLevel, 0, ranges, terms_);
+  EXPECT_EQ(time.minimum, 6);
+  const ResultRange lt = ComputeResultRange(kResultTotalLevel, 0, grid, terms_);
   EXPECT_NEAR(lt.maximum, TotalLevelBand(terms_, 0, 1e6), 1e-9);
 
-  // A damaged band is left out; a band of nothing but damage leaves the
-  // start values.
+  // A damaged band leaves the start values.
   ranges.maxLevel[1] = float(kNaN);
-  ranges.minLevel[0] = -1;
-  EXPECT_NEAR(ComputeResultRange(kResultDirectLevel, kAllBands, ranges, terms_).maximum, 70, 1e-5);
-  EXPECT_NEAR(ComputeResultRange(kResultDirectLevel, kAllBands, ranges, terms_).minimum, 30, 1e-5);
-  const ResultRange damaged = ComputeResultRange(kResultDirectLevel, 1, ranges, terms_);
+  const ResultRange damaged = ComputeResultRange(kResultDirectLevel, 1, grid, terms_);
   EXPECT_EQ(damaged.maximum, -kResultRangeLimit);
   EXPECT_NEAR(damaged.minimum, 50, 1e-5);
+}
+
+// All bands together show each point's value of all bands (for the levels
+// a sum over the bands, above every band's own level), so their range is
+// that of those values, not of the band ranges.
+TEST_F(ResultValueTest, TheRangeOfAllBandsIsThatOfTheValuesShown) {
+  MapGrid grid;
+  grid.points = {point_, point_, point_};
+  grid.points[1].level.fill(1e9f);  // 90 dB in every band
+  grid.points[1].time = {8, 9, 9, 9, 9, 9, 9};
+  grid.points[2].level.fill(kSilentLevel);  // nothing arrived
+  grid.points[2].time.fill(kNoArrivalMs);
+  for (const GridPoint& p : grid.points)
+    for (size_t b = 0; b < kBandCount; ++b) {
+      grid.ranges.maxLevel[b] = std::max(grid.ranges.maxLevel[b], p.level[b]);
+      grid.ranges.minLevel[b] = std::min(grid.ranges.minLevel[b], p.level[b]);
+    }
+  for (int16_t mode : kModeButtonModes) {
+    SCOPED_TRACE(mode);
+    std::vector<double> shown;
+    for (const GridPoint& p : grid.points) shown.push_back(ResultValue(mode, kAllBands, p, terms_));
+    if (mode == kResultTime) shown.pop_back();  // the point nothing reached
+    const ResultRange range = ComputeResultRange(mode, kAllBands, grid, terms_);
+    EXPECT_EQ(range.maximum, *std::max_element(shown.begin(), shown.end()));
+    EXPECT_EQ(range.minimum, *std::min_element(shown.begin(), shown.end()));
+  }
+  EXPECT_NEAR(ComputeResultRange(kResultDirectLevel, kAllBands, grid, terms_).maximum, 10 * std::log10(7e9 + 0.001),
+              1e-6);
+  EXPECT_EQ(ComputeResultRange(kResultTime, kAllBands, grid, terms_).minimum, 8);
+
+  // A value that is not finite is left out; none at all leaves the start values.
+  grid.points[0].level[0] = float(kNaN);
+  EXPECT_NEAR(ComputeResultRange(kResultDirectLevel, kAllBands, grid, terms_).maximum, 10 * std::log10(7e9 + 0.001),
+              1e-6);
+  grid.points.clear();
+  const ResultRange none = ComputeResultRange(kResultSti, kAllBands, grid, terms_);
+  EXPECT_EQ(none.maximum, -kResultRangeLimit);
+  EXPECT_EQ(none.minimum, kResultRangeLimit);
 }
 
 // ---- Modes, bands and texts ----

@@ -131,6 +131,33 @@ TEST_F(Rt60GraphTest, MeasuredTimesShowTheAirsShareApart) {
   EXPECT_TRUE(figure.impossible);  // at 8 kHz D = 140 m^2 exceeds A
 }
 
+// The measured method before any time was measured (all seven 0): the graph
+// says so where its curves would run, and shows no curve and no time or
+// absorption it would have to make up.
+TEST_F(Rt60GraphTest, WithoutMeasuredTimesTheGraphSaysSoAndDrawsNoCurve) {
+  AddTenMetreCube(0.1f);
+  const Rt60Graph graph = ComputeRt60Graph({kRt60Measured, {}}, ProjectTables());
+  EXPECT_TRUE(graph.noMeasuredTimes);
+  EXPECT_FALSE(graph.impossible);
+  const Rt60Figure figure = Figure(kRt60Measured);
+  EXPECT_TRUE(figure.curves.empty());
+  EXPECT_EQ(figure.scaleSeconds, 1);
+  EXPECT_TRUE(HasText(figure, kNoMeasuredTimes, 400 - 4 * int(std::string(kNoMeasuredTimes).size()), 138));
+  EXPECT_TRUE(HasText(figure, "RT60 >Measurement<", 344, 8));
+  EXPECT_TRUE(HasText(figure, "1000 Hz", 375, 304));
+  EXPECT_TRUE(HasText(figure, "V total : 1000.0 cbm", 312, 434));
+  for (const Rt60Text& t : figure.texts) {
+    EXPECT_FALSE(t.text.ends_with(" s") && t.text.find('.') != std::string::npos) << t.text;  // no time
+    EXPECT_FALSE(t.text.ends_with(" Sa") || t.text.starts_with("a = ")) << t.text;            // no absorption
+  }
+  // One measured band is a measurement: it is shown as it stands.
+  BandValues one{};
+  one[3] = 1.61;
+  EXPECT_FALSE(ComputeRt60Graph({kRt60Measured, one}, ProjectTables()).noMeasuredTimes);
+  EXPECT_EQ(Figure(kRt60Measured, false, one).curves.size(), 2u);
+  EXPECT_FALSE(ComputeRt60Graph({kRt60Sabine, {}}, ProjectTables()).noMeasuredTimes);
+}
+
 TEST_F(Rt60GraphTest, MeasuredTimesAreImpossibleOnceTheAirAbsorbsAllTheyImply) {
   // At 8 kHz D = 140 m^2, which a time of 1.15 s implies exactly.
   AddTenMetreCube(0.1f);

@@ -223,7 +223,7 @@ TEST_F(DrawCommandTest, AFigureIsMadeInTheViewItIsFinishedIn) {
   }
 }
 
-TEST_F(DrawCommandTest, ARectangleFinishedInTheRotated3DViewIsNotMade) {
+TEST_F(DrawCommandTest, ARectangleFinishedInTheRotated3DViewIsNotMadeAndSaysWhy) {
   // A room corner 7 m up, which node snap catches in the 3D view.
   GraphicObject* room = CreateObject(0, 3, 3);
   const ObjectVertex corners[3] = {{0, 0, 7}, {5, 0, 7}, {5, 5, 7}};
@@ -239,11 +239,17 @@ TEST_F(DrawCommandTest, ARectangleFinishedInTheRotated3DViewIsNotMade) {
     platform::test::MouseMove(DrawWindow->window, int(at.x) + 2, int(at.y) + 1);
     platform::test::Click(DrawWindow->window, int(at.x) + 2, int(at.y) + 1);
   };
+  // Finished there it is not made, and the user is told why, as at its
+  // first corner.
+  MessageRecorder messages;
   Run(kRoomRectangle, {ClickAt(1, 1), MouseAt(3, 2), Key(platform::KeyF(4)), onTheCorner});
   EXPECT_FLOAT_EQ(gInput.acceptedPoint.z, 7);
   EXPECT_EQ(gObjects.model.first, room);
   EXPECT_EQ(room->next, nullptr);
   EXPECT_EQ(gInput.activeCommand, 0);
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "Please switch to XY-, YZ-, or XZ-View ");
+  EXPECT_EQ(messages.messages()[0].caption, "You can\xB4t create a rectangle in 3D");
 }
 
 TEST_F(DrawCommandTest, TextIsDrawnInTheStrokeFontOnTheAuxiliaryLayer) {

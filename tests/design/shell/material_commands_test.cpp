@@ -24,6 +24,7 @@
 #include "framework/base/printing.h"
 #include "framework/base/view_state.h"
 #include "framework/core/geometry.h"
+#include "framework/core/text_format.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
 #include "framework/view/rendering.h"
@@ -439,7 +440,7 @@ TEST_F(MaterialCommandsTest, FeetShowSquareFeet) {
     EXPECT_EQ(user.Items(101)[0], "001\t 4133.3\tCeiling plasterboard");
     EXPECT_EQ(user.Text(208), "4133.3 ft\xC2\xB2");
     EXPECT_EQ(user.Text(308), "4133.3 ft\xC2\xB2");
-    EXPECT_EQ(user.Text(204), FormatNumber("%3.1f", 384.0 * 10.76391 * alpha));
+    EXPECT_EQ(user.Text(204), FormatText("%3.1f", 384.0 * 10.76391 * alpha));
     user.Press(104);
   });
 }

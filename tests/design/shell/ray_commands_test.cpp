@@ -179,6 +179,43 @@ TEST_F(RayCommandsTest, TheImpulseWindowShowsThePathsDetailsBesideItsMarkerAndRe
   EXPECT_EQ(DifferingPixels(before, after), 0);
 }
 
+// Whatever the window's size, the box of the selected path's details
+// covers no part of the path's marker, for every path.
+TEST_F(RayCommandsTest, TheDetailsNeverCoverTheMarker) {
+  MessageRecorder messages;
+  messages.Answer(kIdCancel);  // no ray file
+  const platform::Rect start = platform::GetWindowRect(MainWindow.window);
+  const struct { int width, height; } sizes[] = {{start.right - start.left, start.bottom - start.top}, {640, 480}};
+  std::vector<std::function<void()>> steps = {[] { platform::test::KeyPress(platform::kKeyEnter); }};
+  for (const auto& size : sizes) {
+    steps.push_back([size, start] {
+      platform::MoveWindow(MainWindow.window, start.left, start.top, size.width, size.height, true);
+      platform::test::DragScrollThumb(gRayWindows.scrollBar, platform::ScrollBar::kControl, 0);
+    });
+    // Each path in turn: its details, then on to the next.
+    for (int path = 0; path < 12; ++path)
+      steps.push_back([size] {
+        const RayWindowState& w = gRayWindows;
+        ASSERT_EQ(w.open, RayWindowKind::kImpulse);
+        ASSERT_TRUE(w.markerShown);
+        const platform::Rect& box = w.details;
+        const bool besideOrOff = w.markerX < box.left || w.markerX >= box.right;
+        const bool aboveOrBelow = box.bottom <= w.markerTop || box.top > w.markerBottom;
+        EXPECT_TRUE(besideOrOff || aboveOrBelow)
+            << size.width << " x " << size.height << ", path " << w.selection << ": box " << box.left << ".."
+            << box.right << " x " << box.top << ".." << box.bottom << ", marker at " << w.markerX << " from "
+            << w.markerTop << " to " << w.markerBottom;
+        const platform::Size client = platform::GetClientSize(w.record.window);
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.width && box.bottom <= client.height)
+            << size.width << " x " << size.height << ", path " << w.selection;
+        platform::test::ScrollAction(w.scrollBar, platform::ScrollBar::kControl, platform::kScrollLineDown);
+      });
+  }
+  steps.push_back([] { platform::test::ClickControl(gRayWindows.backButton); });
+  CalculateRaysAtSeats(steps);
+  EXPECT_EQ(gRayWindows.open, RayWindowKind::kNone);
+}
+
 TEST_F(RayCommandsTest, AStoredRayFileComesBackWithLoadRayFile) {
   MessageRecorder messages;
   platform::test::FileDialogScript files;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -70,8 +71,7 @@ class ResultWindowTest : public KdnTest {
   static ColourScale CurrentScale() {
     const ReverberantTerms terms = ComputeReverberantTerms(ProjectTables(), ProjectReverbSettings(gProject));
     const ResultWindowState& v = gResultWindow;
-    return MakeColourScale(v.mode, v.stepIndex,
-                           ComputeResultRange(v.mode, v.band, gLevelMap.result.grid.ranges, terms));
+    return MakeColourScale(v.mode, v.stepIndex, ComputeResultRange(v.mode, v.band, gLevelMap.result.grid, terms));
   }
   static double ValueOf(size_t i) {
     const ReverberantTerms terms = ComputeReverberantTerms(ProjectTables(), ProjectReverbSettings(gProject));
@@ -167,6 +167,37 @@ TEST_F(ResultWindowTest, TheMapShowsEachCellInItsClassColourInEveryMode) {
 
 // The view keys work on the map: F4 turns it into the 3D view, F1 back to
 // the plan, F5 zooms out; the cells follow each time.
+// With all bands each mode shows a value of all bands together (the levels
+// a sum over the bands, above every band's own level): its legend covers
+// the values the cells show, so no cell stands above the top in the top
+// colour.
+TEST_F(ResultWindowTest, TheLegendOfAllBandsCoversTheValuesItsCellsShow) {
+  const auto check = [] {
+    const ReverberantTerms terms = ComputeReverberantTerms(ProjectTables(), ProjectReverbSettings(gProject));
+    const MapGrid& grid = gLevelMap.result.grid;
+    ResultRange shown;
+    for (const GridPoint& point : grid.points) {
+      const double value = ResultValue(gResultWindow.mode, kAllBands, point, terms);
+      shown.maximum = std::max(shown.maximum, value);
+      shown.minimum = std::min(shown.minimum, value);
+    }
+    const ColourScale scale = MakeColourScale(gResultWindow.mode, gResultWindow.stepIndex, shown);
+    int wrong = 0;
+    for (size_t i = 0; i < grid.points.size(); ++i) {
+      const int16_t colour = ScaleColour(scale, ResultValue(gResultWindow.mode, kAllBands, grid.points[i], terms));
+      wrong += At({PixelOf(i).x + 5, PixelOf(i).y + 5}) != gPalette.colours[colour];
+    }
+    EXPECT_EQ(wrong, 0) << "mode " << gResultWindow.mode;
+  };
+  ASSERT_EQ(gResultWindow.band, kAllBands);
+  std::vector<std::function<void()>> steps = {check};
+  for (int button = 1; button < kModeButtonCount - 1; ++button) {
+    steps.push_back(Press(kFirstModeButton + button));
+    steps.push_back(check);
+  }
+  InResults(steps);
+}
+
 TEST_F(ResultWindowTest, TheViewKeysMoveTheMapWithTheModel) {
   float scale = 0;
   InResults({[] { platform::test::KeyPress(platform::KeyF(4)); },

@@ -87,10 +87,10 @@ TEST_F(ResultMapDrawingTest, CellsShowTheLegendColoursTheirValuesSay) {
 }
 
 TEST_F(ResultMapDrawingTest, LabelsStandBesideTheBoxesInRange) {
-  // Ld at 62.4 .. 97.6 dB: 19 labels beside 20 boxes.
+  // Ld of one band at 62.4 .. 97.6 dB: 19 labels beside 20 boxes.
   result_.grid.ranges.maxLevel.fill(float(std::pow(10.0, 9.76)));
   result_.grid.ranges.minLevel.fill(float(std::pow(10.0, 6.24)));
-  Draw(kResultDirectLevel, kAllBands);
+  Draw(kResultDirectLevel, 2);
   const int labelX = Width() - kResultLegendStrip + kLegendBoxInset + kLegendLabelOffset;
   auto labelInk = [&](int i) {
     const int top = kLegendBoxesTop + i * kLegendBoxHeight;

@@ -294,6 +294,38 @@ TEST_F(DrawingLayerTest, StyledTextUsesTheStyleAndRestoresTheContext) {
   EXPECT_EQ(DrawStyledText(0, 0, 100, 20, "x", 0), 0);  // no font, nothing drawn
 }
 
+// Noted, a styled text leaves out its glyphs (an opaque one keeps its
+// background) and is handed back with its place, format and style.
+TEST_F(DrawingLayerTest, NotedTextsLeaveTheirGlyphsOut) {
+  SetBrushColor(30);
+  FillRectangle(0, 0, 200, 60);
+  const std::vector<NotedText> notes = DrawNotingTexts([] {
+    SetTextStyle("Arial", 16, 8, 0, 0, 5, platform::kBackOpaque);
+    DrawStyledText(0, 0, 120, 20, "Opaque", platform::kTextLeft);
+    SetTextStyle("Arial", 16, 8, 0, 0, 30, platform::kBackTransparent);
+    DrawStyledText(0, 30, 120, 50, "Clear", platform::kTextCentre);
+  });
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].text, "Opaque");
+  EXPECT_EQ(notes[0].rect.bottom, 20);
+  EXPECT_EQ(notes[0].style.backMode, platform::kBackOpaque);
+  EXPECT_EQ(notes[1].format, unsigned(platform::kTextCentre));
+  EXPECT_EQ(notes[1].style.textColour, Palette(0));
+  int black = 0, grey = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      black += At(x, y) == Palette(0);
+      grey += At(x, y) == Palette(5);
+    }
+  EXPECT_EQ(black, 0);
+  EXPECT_GT(grey, 200);  // the opaque text's background
+  // Outside the scope a text is drawn again.
+  DrawStyledText(0, 30, 120, 50, "Clear", platform::kTextCentre);
+  for (int y = 30; y < 50; ++y)
+    for (int x = 0; x < 120; ++x) black += At(x, y) == Palette(0);
+  EXPECT_GT(black, 0);
+}
+
 TEST_F(DrawingLayerTest, MessagesGoToTheMessageBoxOnceTheFrameworkRuns) {
   // The messages are watched at the box itself, not by the test's handler.
   const MessageHandler unexpected = SetMessageHandler(nullptr);

@@ -15,6 +15,7 @@
 #include "framework/base/status_line.h"
 #include "framework/base/vector_font.h"
 #include "framework/core/geometry.h"
+#include "framework/core/text_format.h"
 #include "framework/editor/edit_steps.h"
 #include "framework/editor/selection.h"
 #include "framework/model/face_geometry.h"
@@ -401,7 +402,7 @@ TEST_F(EditCommandsTest, MeasureShowsAreaAndVolume) {
   Run(CmdMeasure, {ClickOn({0, 4, 0}), Key(platform::kKeyEnter)});
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text,
-            "A : " + FormatNumber("%6.0f", 2 * (80 + 30 + 24)) + " V : " + FormatNumber("%6.0f", 240));
+            "A : " + FormatText("%6.0f", 2.0 * (80 + 30 + 24)) + " V : " + FormatText("%6.0f", 240.0));
   EXPECT_EQ(gObjects.model.first->state, 0u);
 }
 

@@ -96,6 +96,16 @@ TEST_F(ViewPanelTest, TheReadoutsShowTheAxesOfTheViewInTheUsersUnit) {
   EXPECT_EQ(Readout(201), "29.53");
   EXPECT_EQ(Readout(202), "1.000");
   EXPECT_EQ(Readout(203), "6.56");
+  // A cursor a hair below zero reads zero, without a sign.
+  gView.mode = kView3D;
+  gInput.cursorPoint = {-0.0004f, 1, -0.001f};
+  SendViewPanelCommand(kPanelRefreshCoordinates);
+  EXPECT_EQ(Readout(201), "0.00");
+  EXPECT_EQ(Readout(203), "0.00");
+  gUnitFlag = 0;
+  SendViewPanelCommand(kPanelRefreshCoordinates);
+  EXPECT_EQ(Readout(201), "0.000");
+  EXPECT_EQ(Readout(203), "-0.001");
   gView.mode = kViewPerspective;
   gDrawing.hiddenFaces = 1;
   SendViewPanelCommand(kPanelRefreshSwitches);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/base/drawing_layer.h"
@@ -14,6 +15,7 @@
 #include "framework/core/services.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
+#include "framework/view/view_panel.h"
 #include "platform/system.h"
 #include "platform/test_seams.h"
 #include "platform/window.h"
@@ -221,6 +223,24 @@ TEST_F(DrawingCommandsTest, CtrlOverTheDrawingHidesTheCrosshair) {
   platform::test::MouseMove(gSpeakerEditor.drawingWindow, 100, 100, platform::kMouseControl);
   Pump();
   EXPECT_EQ(platform::test::ShownCursor(gSpeakerEditor.drawingWindow), platform::CursorShape::kArrow);
+}
+
+// The view panel keeps its place over the drawing when the main window
+// moves or changes size (a user restoring or maximising it).
+TEST_F(DrawingCommandsTest, TheViewPanelFollowsTheMainWindow) {
+  ASSERT_NE(gViewPanel, platform::Window::kNone);
+  const auto offset = [] {
+    const platform::Rect panel = platform::GetWindowRect(gViewPanel), main = platform::GetWindowRect(MainWindow.window);
+    return std::pair{panel.left - main.left, panel.top - main.top};
+  };
+  const auto before = offset();
+  const platform::Rect main = platform::GetWindowRect(MainWindow.window);
+  platform::MoveWindow(MainWindow.window, main.left + 60, main.top + 40, 700, 500, true);
+  Pump();
+  EXPECT_EQ(offset(), before);
+  platform::ShowWindow(MainWindow.window, platform::ShowMode::kMaximised);
+  Pump();
+  EXPECT_EQ(offset(), before);
 }
 
 TEST_F(KsbTest, SortListsTheRecordsInByteOrderAndMakesTheFirstCurrent) {

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/base/drawing_layer.h"
 #include "platform/drawing.h"
 #include "platform/test_seams.h"
 #include "platform/window.h"
+#include "speakerbase/balloon_view.h"
 #include "speakerbase/data_sheet.h"
 #include "speakerbase/polar_plot.h"
 #include "speakerbase/shell/record_selector.h"
@@ -19,6 +21,7 @@
 #include "speakerbase/shell/speaker_command_table.h"
 #include "speakerbase/shell/speaker_editor.h"
 #include "tests/speakerbase/shell/ksb_fixture.h"
+#include "tests/support/bitmap_compare.h"
 
 namespace {
 
@@ -128,6 +131,87 @@ TEST_F(RecordViewTest, TheBalloonWindowsButtonsRedrawItAndTheSelectorPrintsIt) {
                          [] { platform::test::DialogUser(RecordSelector()).Press(kSelectorPrint); }});
   EXPECT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
+// The bytes of `words`, sorted: a PDF's text layer is compared by them,
+// as its reader may split a word of a narrowed font ("Ref:") in two.
+std::string Characters(const std::vector<std::string>& words) {
+  std::string characters;
+  for (const std::string& word : words) characters += word;
+  std::sort(characters.begin(), characters.end());
+  return characters;
+}
+
+// The words of a view's texts as a PDF's text layer gives them, sorted.
+std::vector<std::string> WordsOf(const std::vector<ViewText>& texts) {
+  ListingPage page;
+  for (const ViewText& t : texts) page.texts.push_back({0, 0, 0, 0, t.text});
+  return ListingWords(page);
+}
+
+std::vector<ViewText> TextsOf(const LegendEntry* first, const LegendEntry* end) {
+  std::vector<ViewText> texts;
+  for (; first != end; ++first) texts.push_back(first->text);
+  return texts;
+}
+
+// Printed from the selector into a PDF file, each view is the picture the
+// window shows with its texts as text: the page's text layer holds the
+// view's words.
+TEST_F(RecordViewTest, EachViewPrintsItsTextsAsText) {
+  const SpeakerType& record = Db().currentRecord;
+  const struct {
+    int command;
+    std::function<std::vector<ViewText>(int, int)> texts;  // of the view laid out for the window's size
+  } views[] = {
+      {kCmdDataSheet,
+       [&](int width, int height) {
+         const DataSheetLayout layout = LayOutDataSheet(record, width, height);
+         std::vector<ViewText> texts = {layout.title};
+         for (const DataSheetCell& cell : layout.cells) texts.push_back(cell.text);
+         return texts;
+       }},
+      {kCmdPolarPlots,
+       [&](int width, int height) {
+         const PolarPlotLayout layout = LayOutPolarPlots(record, width, height);
+         std::vector<ViewText> texts = {layout.heading};
+         for (const PolarPlotCell& cell : layout.cells) {
+           texts.push_back(cell.header);
+           texts.insert(texts.end(), cell.labels.begin(), cell.labels.end());
+         }
+         const std::vector<ViewText> legend =
+             TextsOf(layout.legend.data(), layout.legend.data() + layout.legend.size());
+         texts.insert(texts.end(), legend.begin(), legend.end());
+         return texts;
+       }},
+      {kCmdBalloons,
+       [&](int width, int height) {
+         const BalloonLayout layout = LayOutBalloonView(record, kBalloonStartBand, false, width, height);
+         std::vector<ViewText> texts = {layout.heading, layout.bandHeader};
+         for (const BalloonViewCell& cell : layout.cells) {
+           texts.push_back(cell.title);
+           texts.insert(texts.end(), cell.labels.begin(), cell.labels.end());
+         }
+         const std::vector<ViewText> legend =
+             TextsOf(layout.legend.data(), layout.legend.data() + layout.legend.size());
+         texts.insert(texts.end(), legend.begin(), legend.end());
+         return texts;
+       }},
+  };
+  for (const auto& view : views) {
+    SCOPED_TRACE(view.command);
+    platform::test::PrintDialogScript prints;
+    const std::string pdf = Path("view" + std::to_string(view.command) + ".pdf");
+    prints.PrintToPdf(pdf, 150);
+    std::vector<std::string> expected;
+    RunView(view.command, {[&] {
+              const platform::Size size = ViewSize();
+              expected = WordsOf(view.texts(size.width, size.height));
+              platform::test::DialogUser(RecordSelector()).Press(kSelectorPrint);
+            }});
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(Characters(PdfPageWords(pdf, 1)), Characters(expected));
+  }
 }
 
 // The main window's outer size set as the user drags it.
