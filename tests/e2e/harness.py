@@ -75,8 +75,12 @@ class Image:
 
 
 class Scenario:
-    def __init__(self, program, limit):
-        parser = argparse.ArgumentParser(description=f"The end-to-end scenario of {program}.")
+    def __init__(self, program, limit, name=None):
+        """A scenario of the program; `name` tells the program's scenarios
+        apart (their logs, screenshots and folders), the program's own name
+        by default."""
+        self.name = name or program
+        parser = argparse.ArgumentParser(description=f"The end-to-end scenario {self.name} of {program}.")
         parser.add_argument("--build", required=True, help="the build folder")
         parser.add_argument("--check", required=True, help="the korvane_e2e_check program")
         parser.add_argument("--limit", type=float, default=limit, help="seconds before the scenario gives up")
@@ -89,18 +93,18 @@ class Scenario:
         self.current = "starting"
         self.children = []
         self.app = None
-        self.shots = os.path.join(self.build, "e2e", program)
+        self.shots = os.path.join(self.build, "e2e", self.name)
         self.screen = 0
 
     # ---- Set-up and the end ----
 
     def __enter__(self):
         if not shutil.which("Xvfb"):
-            print(f"{self.program}: skipped: no X server can be started here (Xvfb is not installed; make deps)")
+            print(f"{self.name}: skipped: no X server can be started here (Xvfb is not installed; make deps)")
             sys.exit(SKIP)
         missing = sorted({package for tool, package in TOOLS.items() if not shutil.which(tool)})
         if missing:
-            print(f"{self.program}: missing the packages {' '.join(missing)} (make deps installs them)")
+            print(f"{self.name}: missing the packages {' '.join(missing)} (make deps installs them)")
             sys.exit(1)
         # Every process of the scenario is in its own process group, so that
         # the end finds them all, their children too.
@@ -111,7 +115,7 @@ class Scenario:
         signal.signal(signal.SIGALRM, self._out_of_time)
         signal.signal(signal.SIGTERM, self._out_of_time)
         signal.setitimer(signal.ITIMER_REAL, self.limit)
-        self.root = tempfile.mkdtemp(prefix=f"korvane-e2e-{self.program}-")
+        self.root = tempfile.mkdtemp(prefix=f"korvane-e2e-{self.name}-")
         self.work = os.path.join(self.root, "work")
         home = os.path.join(self.root, "home")
         for folder in (self.work, home, self.shots):
@@ -136,23 +140,23 @@ class Scenario:
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
         passed = kind is None
         if not passed:
-            print(f"{self.program}: FAILED at \"{self.current}\" after {self._elapsed():.1f} s: {error}")
+            print(f"{self.name}: FAILED at \"{self.current}\" after {self._elapsed():.1f} s: {error}")
             if not isinstance(error, ScenarioFailed):
                 traceback.print_exception(kind, error, trace)
             try:
-                print(f"{self.program}: the screen then: {self.shot('failed', timeout=5)}")
-                print(f"{self.program}: windows then: {self.window_names()}")
+                print(f"{self.name}: the screen then: {self.shot('failed', timeout=5)}")
+                print(f"{self.name}: windows then: {self.window_names()}")
             except Exception as shot_error:  # the display itself may be what failed
-                print(f"{self.program}: no screenshot: {shot_error}")
+                print(f"{self.name}: no screenshot: {shot_error}")
         left = self._end_everything()
         if left:
-            print(f"{self.program}: FAILED: processes left behind: {left}")
+            print(f"{self.name}: FAILED: processes left behind: {left}")
             passed = False
         if passed:
             shutil.rmtree(self.root, ignore_errors=True)
-            print(f"{self.program}: passed in {self._elapsed():.1f} s (screenshots in {self.shots})")
+            print(f"{self.name}: passed in {self._elapsed():.1f} s (screenshots in {self.shots})")
         else:
-            print(f"{self.program}: its folder is kept: {self.root}")
+            print(f"{self.name}: its folder is kept: {self.root}")
         sys.exit(0 if passed else 1)
 
     def _out_of_time(self, signum, frame):
@@ -241,7 +245,7 @@ class Scenario:
     def step(self, text):
         """Names what the scenario does now, for its log and its failure."""
         self.current = text
-        print(f"{self.program} {self._elapsed():6.1f} s: {text}", flush=True)
+        print(f"{self.name} {self._elapsed():6.1f} s: {text}", flush=True)
 
     def copy_examples(self, *names):
         for name in names:
@@ -343,6 +347,11 @@ class Scenario:
         """A menu item that asks for a file, and the file typed into the
         file dialog it opens ("Open" or "Save As"), with Enter."""
         self.menu(popup, item)
+        self.type_file_name(caption, path)
+
+    def type_file_name(self, caption, path):
+        """The path typed into the file dialog `caption` once it has the
+        keys, with Enter."""
         self.wait_window(f"^{caption}$")
         self.type(path)
         self.key("Return")
