@@ -236,9 +236,21 @@ class Scenario:
             number += chunk
         os.close(reader)
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        self._spawn(["openbox", "--sm-disable"], "openbox.log")
-        self.wait_for("the window manager", lambda: "window id" in self._run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 20)
+        # X servers started side by side may turn a first client away for a
+        # moment: the window manager starts once the server answers, and
+        # again should it end before it is up.
+        self.wait_for("the X server to answer", lambda: subprocess.run(
+            ["xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+            timeout=15).returncode == 0, 20)
+        manager = None
+
+        def manager_up():
+            nonlocal manager
+            if manager is None or manager.poll() is not None:
+                manager = self._spawn(["openbox", "--sm-disable"], "openbox.log")
+            return "window id" in self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+
+        self.wait_for("the window manager", manager_up, 20)
 
     # ---- The program ----
 
