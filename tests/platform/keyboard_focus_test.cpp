@@ -97,11 +97,25 @@ TEST_F(MenuKeysTest, TheKeysGoBackToTheWindowHoweverAMenuCloses) {
 }
 
 // Alt alone puts the bar in its keyboard mode without opening a menu; a
-// click into the window ends it, as Escape does.
-TEST_F(MenuKeysTest, AClickIntoTheWindowTakesTheKeysBackFromTheBar) {
+// click into the window ends it, as Escape does, and so does a command
+// chosen from a menu opened from there.
+TEST_F(MenuKeysTest, TheKeysComeBackFromTheBarsKeyboardMode) {
   Key(Qt::Key_Alt);
   ASSERT_TRUE(MenuBarHasKeys());
   test::Click(window_, 100, 100);
+  EXPECT_TRUE(KeysReachWindow());
+
+  SetFocus(window_);
+  Pump();
+  messages_.clear();
+  Key(Qt::Key_Alt);
+  ASSERT_TRUE(MenuBarHasKeys());
+  Key(Qt::Key_D, Qt::AltModifier);
+  Key(Qt::Key_Return);
+  Pump();
+  auto commands = Received(msg::kCommand);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(LowWord(commands[0].wParam), 4201u);
   EXPECT_TRUE(KeysReachWindow());
 }
 
