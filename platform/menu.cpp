@@ -206,9 +206,16 @@ void AddItems(QWidget* parent, std::vector<MenuItem>& items, Window window, Menu
     if (item.popup) {
       auto* popup = new QMenu(ToQt(item.text), parent);
       popup->setProperty(kOwnObject, true);
-      if (topLevel)
+      if (topLevel) {
         QObject::connect(popup, &QMenu::aboutToShow, popup,
                          [window, menu] { SendMessage(window, msg::kInitMenu, WParam(menu)); });
+        // Later: after hiding the popup the toolkit may still put the bar
+        // into its keyboard mode (Escape) or open the next popup (Right).
+        QObject::connect(popup, &QMenu::aboutToHide, parent, [bar = parent] {
+          QMetaObject::invokeMethod(
+              bar, [bar] { ReturnKeysFromMenuBar(bar); }, Qt::QueuedConnection);
+        });
+      }
       item.menu = popup;
       item.action = popup->menuAction();
       AddItems(popup, item.children, window, menu, false);
@@ -238,6 +245,31 @@ QAction* FindAction(const QList<QAction*>& actions, int id, bool throughGreyed, 
 }
 
 }  // namespace
+
+void CreateMenuBar(WindowObject& w) {
+  auto* bar = new QMenuBar(w.frame);
+  bar->setNativeMenuBar(false);
+  bar->hide();
+  bar->installEventFilter(new NonClientFilter(w.handle, kHitMenu, bar));
+  QObject::connect(qApp, &QApplication::focusChanged, bar, [bar, window = w.handle](QWidget* old, QWidget* now) {
+    WindowObject* self = FindWindow(window);
+    if (self && now == bar && old && old->window() == bar->window()) self->keysBeforeMenu = old;
+  });
+  w.menuBar = bar;
+}
+
+void ReturnKeysFromMenuBar(QWidget* widget) {
+  if (!widget || QApplication::activePopupWidget()) return;
+  QWidget* top = widget->window();
+  for (auto& [id, w] : Windows().windows) {
+    if (w->frame != top || !w->menuBar) continue;
+    if (top->focusWidget() != w->menuBar) return;
+    QWidget* holder = w->keysBeforeMenu;
+    if (!holder || holder->window() != top || !holder->isVisible() || !holder->isEnabled()) holder = w->view;
+    holder->setFocus(Qt::MenuBarFocusReason);
+    return;
+  }
+}
 
 void RebuildMenuBar(WindowObject& w) {
   if (!w.menuBar) return;

@@ -1,6 +1,10 @@
 // Menus: loaded by name from the program's resources (menus/<NAME>.menu,
 // see resources/README.md), set on a top-level window, changed by command id.
 // Choosing an item posts kCommand with its id to the window the menu is on.
+// The menu bar has the keys only while the user works in it: once a menu
+// has closed (Escape, a click elsewhere, an item chosen) or the user clicks
+// into the window, they are back with what had them before (the window
+// whose prompt is shown), in every program.
 #pragma once
 
 #include <string>

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -239,10 +238,7 @@ Window CreateWindow(const WindowCreation& creation) {
     if (!(cls.style & kClassNoClose)) flags |= Qt::WindowCloseButtonHint;
     w->frame->setWindowFlags(flags);
     w->frame->setWindowTitle(ToQt(creation.caption));
-    w->menuBar = new QMenuBar(w->frame);
-    w->menuBar->setNativeMenuBar(false);
-    w->menuBar->hide();
-    w->menuBar->installEventFilter(new NonClientFilter(handle, kHitMenu, w->menuBar));
+    CreateMenuBar(*w);
     // Keys go to the window itself until SetFocus gives them to another.
     w->view->setFocus(Qt::OtherFocusReason);
     if (!cls.icon.empty() && HasIcon(cls.instance, cls.icon))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -56,6 +57,7 @@ struct WindowObject {
   FrameWidget* frame = nullptr;  // owns every widget below
   SurfaceView* view = nullptr;   // framework windows and owner-drawn buttons
   QMenuBar* menuBar = nullptr;
+  QPointer<QWidget> keysBeforeMenu;  // what had the keys when the menu bar took them
   QLabel* caption = nullptr;
   QScrollBar* horizontalBar = nullptr;
   QScrollBar* verticalBar = nullptr;

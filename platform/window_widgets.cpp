@@ -19,6 +19,7 @@
 
 #include "platform/dialog_internal.h"
 #include "platform/keys_internal.h"
+#include "platform/menu_internal.h"
 #include "platform/queue_internal.h"
 #include "platform/window_internal.h"
 
@@ -206,6 +207,7 @@ void SurfaceView::resizeEvent(QResizeEvent*) {
 }
 
 void SurfaceView::mousePressEvent(QMouseEvent* event) {
+  ReturnKeysFromMenuBar(this);
   WindowObject* w = FindWindow(window_);
   if (!w) return;
   if (w->kind == WindowKind::kOwnerDrawButton) {

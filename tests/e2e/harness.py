@@ -76,16 +76,16 @@ class Image:
 
 class Scenario:
     def __init__(self, program, limit, name=None):
-        """The scenario `name` (the program's own name for its main one)
-        of `program`: its folder, screenshots and log lines go by the name."""
-        name = name or program
-        parser = argparse.ArgumentParser(description=f"The end-to-end scenario {name} of {program}.")
+        """A scenario of the program; `name` tells the program's scenarios
+        apart (their logs, screenshots and folders), the program's own name
+        by default."""
+        self.name = name or program
+        parser = argparse.ArgumentParser(description=f"The end-to-end scenario {self.name} of {program}.")
         parser.add_argument("--build", required=True, help="the build folder")
         parser.add_argument("--check", required=True, help="the korvane_e2e_check program")
         parser.add_argument("--limit", type=float, default=limit, help="seconds before the scenario gives up")
         args = parser.parse_args()
         self.program = program
-        self.name = name
         self.build = os.path.abspath(args.build)
         self.checker = args.check
         self.limit = args.limit
@@ -93,7 +93,7 @@ class Scenario:
         self.current = "starting"
         self.children = []
         self.app = None
-        self.shots = os.path.join(self.build, "e2e", name)
+        self.shots = os.path.join(self.build, "e2e", self.name)
         self.screen = 0
 
     # ---- Set-up and the end ----
@@ -236,9 +236,21 @@ class Scenario:
             number += chunk
         os.close(reader)
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        self._spawn(["openbox", "--sm-disable"], "openbox.log")
-        self.wait_for("the window manager", lambda: "window id" in self._run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 20)
+        # X servers started side by side may turn a first client away for a
+        # moment: the window manager starts once the server answers, and
+        # again should it end before it is up.
+        self.wait_for("the X server to answer", lambda: subprocess.run(
+            ["xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+            timeout=15).returncode == 0, 20)
+        manager = None
+
+        def manager_up():
+            nonlocal manager
+            if manager is None or manager.poll() is not None:
+                manager = self._spawn(["openbox", "--sm-disable"], "openbox.log")
+            return "window id" in self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+
+        self.wait_for("the window manager", manager_up, 20)
 
     # ---- The program ----
 
@@ -347,6 +359,11 @@ class Scenario:
         """A menu item that asks for a file, and the file typed into the
         file dialog it opens ("Open" or "Save As"), with Enter."""
         self.menu(popup, item)
+        self.type_file_name(caption, path)
+
+    def type_file_name(self, caption, path):
+        """The path typed into the file dialog `caption` once it has the
+        keys, with Enter."""
         self.wait_window(f"^{caption}$")
         self.type(path)
         self.key("Return")
