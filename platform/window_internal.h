@@ -134,6 +134,8 @@ class FrameWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // Hands the keys on to the open modal dialog when this window takes them.
+  void changeEvent(QEvent* event) override;
 
  private:
   Window window_;

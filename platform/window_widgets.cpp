@@ -141,6 +141,16 @@ void FrameWidget::moveEvent(QMoveEvent*) { PlaceStripsOf(window_); }
 // client area.
 void FrameWidget::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
+void FrameWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isWindow() || !isActiveWindow()) return;
+  // A window manager may give the keys back to the owner of a box it has
+  // just closed after the next dialog is already up; while a modal dialog is
+  // open the keys are that dialog's, as its owner takes no input anyway.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != this && modal->isVisible()) modal->activateWindow();
+}
+
 void FrameWidget::closeEvent(QCloseEvent* event) {
   event->ignore();  // the window procedure decides
   PostMessage(window_, msg::kClose);

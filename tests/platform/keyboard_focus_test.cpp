@@ -147,4 +147,32 @@ TEST_F(DialogKeysTest, AFileDialogRightAfterABoxAnsweredWithEnterTakesTheTypedNa
   EXPECT_TRUE(KeysReachWindow());
 }
 
+// A window manager that hands the keys back to the owner of a box it has
+// just unmapped may do so after the next dialog is up: the dialog takes them
+// back, so that what the user types still reaches it and not its owner.
+TEST_F(DialogKeysTest, ADialogTakesTheKeysBackFromItsOwnerWhileItIsOpen) {
+  QWidget* owner = detail::FindWindow(window_)->frame->window();
+  const std::string typed = ::testing::TempDir() + "korvane_late_focus.ksb";
+  int waits = 0;
+  QWidget* activeAfterOwner = nullptr;
+  test::SetIdleHook([&] {
+    ++waits;
+    if (waits == 2) owner->activateWindow();
+    if (waits == 4) {
+      activeAfterOwner = QApplication::activeWindow();
+      QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromStdString(typed));
+      Key(Qt::Key_Return);
+    }
+    if (waits > 1000) test::CloseModal();
+  });
+  FileDialogRequest request;
+  request.owner = window_;
+  ChosenFile chosen;
+  EXPECT_EQ(ShowSaveDialog(request, chosen), FileDialogResult::kChosen);
+  test::SetIdleHook(nullptr);
+  EXPECT_NE(activeAfterOwner, owner);
+  EXPECT_EQ(chosen.path, typed);
+  EXPECT_TRUE(KeysReachWindow());
+}
+
 }  // namespace
