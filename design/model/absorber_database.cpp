@@ -46,15 +46,9 @@ bool FillsField(std::span<const uint8_t, kAbsorberRecordSize> bytes, size_t offs
   return std::find(field.begin(), field.end(), uint8_t(0)) == field.end();
 }
 
-// kValuesKeptAsStoredMessage with the first kListed names and the number of
-// all behind them; none for no record.
+// kValuesKeptAsStoredMessage with the names; none for no record.
 void NoteValuesNotShown(ReadLosses& losses, const std::vector<std::string>& names) {
-  if (names.empty()) return;
-  constexpr size_t kListed = 10;
-  std::string text = kValuesKeptAsStoredMessage;
-  for (size_t i = 0; i < std::min(names.size(), kListed); ++i) text += (i > 0 ? ", " : "") + names[i];
-  if (names.size() > kListed) text += ", ... (" + std::to_string(names.size()) + " in all)";
-  losses.NoteKept(text);
+  if (!names.empty()) losses.NoteKept(kValuesKeptAsStoredMessage + ListOfNames(names));
 }
 
 // Moves the first `count` records of `source` into `table` and empties the

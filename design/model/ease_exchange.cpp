@@ -10,6 +10,7 @@
 #include "framework/core/byte_codec.h"
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/geometry.h"
+#include "framework/core/partial_read.h"
 #include "framework/core/services.h"
 #include "framework/core/text_encoding.h"
 #include "framework/core/text_lines.h"
@@ -318,19 +319,14 @@ void SetReadPowers(Loudspeaker& speaker, const std::array<float, kBandCount>& po
 // kEaseTypeNamesChangedMessage for the types among `speakers` whose names
 // `written` changes; nothing when it changes none.
 void ShowTypeNamesChanged(std::span<const ExchangeSpeaker> speakers, TypeNameWriter written) {
-  constexpr size_t kListed = 10;
-  std::vector<std::string> changed;
+  std::vector<std::string> changed, shown;
   for (const ExchangeSpeaker& s : speakers)
-    if (written(s.typeName) != s.typeName && std::find(changed.begin(), changed.end(), s.typeName) == changed.end())
+    if (written(s.typeName) != s.typeName && std::find(changed.begin(), changed.end(), s.typeName) == changed.end()) {
       changed.push_back(s.typeName);
+      shown.push_back("[" + s.typeName + "] as [" + written(s.typeName) + "]");
+    }
   if (changed.empty()) return;
-  std::string text = kEaseTypeNamesChangedMessage;
-  for (size_t i = 0; i < std::min(changed.size(), kListed); ++i) {
-    if (i > 0) text += ", ";
-    text += "[" + changed[i] + "] as [" + written(changed[i]) + "]";
-  }
-  if (changed.size() > kListed) text += ", ... (" + std::to_string(changed.size()) + " in all)";
-  ShowMessage(text.c_str(), nullptr, kMsgOk);
+  ShowMessage((kEaseTypeNamesChangedMessage + ListOfNames(shown)).c_str(), nullptr, kMsgOk);
 }
 
 using SpeakerFormatter = std::string (*)(std::span<const ExchangeSpeaker>);

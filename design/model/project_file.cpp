@@ -136,18 +136,13 @@ bool BackUpFile(const std::string& from, const std::string& to, int& error) {
   return CopyWholeFile(from, to, CopyTarget::kReplace, error);
 }
 
-// kSpeakerTypesResetMessage with the types, at most kListed of them and the
-// number of all behind the others; nothing for none.
+// kSpeakerTypesResetMessage with the types' names; nothing for none.
 void NoteSpeakerTypesReset(ReadLosses& losses, const std::vector<DamagedSpeakerType>& types) {
   if (types.empty()) return;
-  constexpr size_t kListed = 10;
-  std::string text = kSpeakerTypesResetMessage;
-  for (size_t i = 0; i < std::min(types.size(), kListed); ++i) {
-    if (i > 0) text += ", ";
-    text += types[i].name.empty() ? "type " + std::to_string(types[i].index + 1) : types[i].name;
-  }
-  if (types.size() > kListed) text += ", ... (" + std::to_string(types.size()) + " in all)";
-  losses.Note(std::move(text));
+  std::vector<std::string> names;
+  for (const DamagedSpeakerType& type : types)
+    names.push_back(type.name.empty() ? "type " + std::to_string(type.index + 1) : type.name);
+  losses.Note(kSpeakerTypesResetMessage + ListOfNames(names));
 }
 
 // kObjectsLeftOutMessage for `count` objects; nothing for none.

@@ -22,6 +22,14 @@ std::string CountedNoun(unsigned long long count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+std::string ListOfNames(const std::vector<std::string>& names) {
+  constexpr size_t kListed = 10;
+  std::string text;
+  for (size_t i = 0; i < std::min(names.size(), kListed); ++i) text += (i > 0 ? ", " : "") + names[i];
+  if (names.size() > kListed) text += ", ... (" + std::to_string(names.size()) + " in all)";
+  return text;
+}
+
 bool IsPartlyReadFile(const PartlyReadFiles& files, const std::string& path) {
   return std::any_of(files.paths.begin(), files.paths.end(),
                      [&](const std::string& file) { return IsSameFile(file, path); });

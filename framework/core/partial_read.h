@@ -54,6 +54,9 @@ void ShowReadLosses(const ReadLosses& losses);
 
 // "1 material", "70 materials".
 std::string CountedNoun(unsigned long long count, const char* noun);
+// What a message names: the first ten, comma-separated, then
+// ", ... (N in all)" when there are more.
+std::string ListOfNames(const std::vector<std::string>& names);
 
 // The files a document was read from in part: the file it was opened from,
 // and the files merged into it, while they hold more than it took.
