@@ -188,7 +188,7 @@ class ScratchFolder : public ::testing::Test {
     std::FILE* f = std::fopen(PathOf(name).c_str(), "wb");
     EXPECT_NE(f, nullptr);
     if (f) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
     }
     return PathOf(name);
