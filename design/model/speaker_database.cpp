@@ -396,7 +396,7 @@ int ConvertV130Database(const std::string& path, const std::string& copyPath, Re
     std::filesystem::remove(copyPath, ignored);
     return 0;
   }
-  if (lost.Any()) lost.Note("The V130 file is kept as \"" + FileNameOf(copyPath) + "\".");
+  if (lost.LostAny()) lost.Note("The V130 file is kept as \"" + FileNameOf(copyPath) + "\".");
   losses.Append(lost);
   return 1;
 }

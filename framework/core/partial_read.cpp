@@ -37,7 +37,7 @@ bool IsPartlyReadFile(const PartlyReadFiles& files, const std::string& path) {
 
 void ReportFileRead(PartlyReadFiles& files, const std::string& path, const ReadLosses& losses) {
   ShowReadLosses(losses);
-  if (!losses.Any()) NoteFileSaved(files, path);
+  if (!losses.LostAny()) NoteFileSaved(files, path);
   else if (!IsPartlyReadFile(files, path)) files.paths.push_back(path);
 }
 

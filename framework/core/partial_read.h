@@ -31,7 +31,7 @@ struct ReadLosses {
   std::vector<std::string> lines;
   bool lost = false;  // some line says that something was left out or reset
 
-  bool Any() const { return lost; }
+  bool LostAny() const { return lost; }
   void Note(std::string line) {
     lines.push_back(std::move(line));
     lost = true;

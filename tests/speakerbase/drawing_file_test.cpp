@@ -145,7 +145,7 @@ TEST(DrawingFileTest, ALastSettingsObjectBecomesTheSettings) {
   EXPECT_EQ(model.settings.bytes[741], uint8_t(741));
   EXPECT_EQ(model.objects.list().last->kind, kKindLine);
 
-  EXPECT_FALSE(model.losses.Any());
+  EXPECT_FALSE(model.losses.LostAny());
 
   // Settings of another size are dropped and counted; the drawing is read.
   const std::vector<uint8_t> wrongSize = WithSettingsObject(GoldenDrawing(), 100);
@@ -238,7 +238,7 @@ TEST(DrawingFileTest, DamagedAndCutFilesKeepWhatReadsWholeAndSayWhatWasLeftOut) 
     for (const GraphicObject* o = model.objects.list().first; o; o = o->next) kinds.push_back(o->kind);
     EXPECT_EQ(kinds, c.kinds) << c.what;
     EXPECT_EQ(ReadLossesText(model.losses), c.message) << c.what;
-    EXPECT_EQ(model.losses.Any(), !c.message.empty()) << c.what;
+    EXPECT_EQ(model.losses.LostAny(), !c.message.empty()) << c.what;
     EXPECT_EQ(model.layers.records[15].name, "HORN MOUTH") << c.what;
   }
 }
@@ -252,7 +252,7 @@ TEST(DrawingFileTest, FilesWithoutAWholeFirstObjectAreRefusedWithNothingTaken) {
   DrawingFileModel repaired;
   ASSERT_TRUE(ReadDrawing(strayReader, repaired));
   EXPECT_EQ(repaired.objects.list().last->itemCount, 1u);
-  EXPECT_FALSE(repaired.losses.Any());
+  EXPECT_FALSE(repaired.losses.LostAny());
 
   std::vector<uint8_t> hugeCount = good;
   StoreU32(&hugeCount[486 + 36], 0x10000000);  // the face's vertex count

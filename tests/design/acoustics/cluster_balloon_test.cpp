@@ -207,7 +207,7 @@ TEST_F(ClusterBalloonTest, TheFileIsAOneRecordDatabaseWithTheSymbolsAsItsShape) 
   MemoryReader reader(file);
   ReadLosses losses;
   ASSERT_EQ(ReadSpeakerDatabase(reader, database, DatabaseLoad::kOpen, losses), DatabaseReadResult::kLoaded);
-  EXPECT_FALSE(losses.Any());
+  EXPECT_FALSE(losses.LostAny());
   EXPECT_TRUE(losses.lines.empty());
   ASSERT_EQ(database.records.size(), 1u);
   EXPECT_EQ(database.records[0].type->TypeName(), "CLUSTER");
