@@ -1,7 +1,6 @@
 #include "speakerbase/drawing_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "design/model/shape_file.h"
@@ -77,14 +76,6 @@ uint64_t CountObjects(const ObjectList& objects) {
   return count;
 }
 
-// A settings object of another size than 742 bytes, left out and counted as
-// a project's reader counts it.
-void NoteSettingsLeftOut(ReadLosses& losses) {
-  char text[64];
-  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, 1u);
-  losses.Note(text);
-}
-
 // The lines on an end of the file that the drawing does not hold whole.
 void NoteCutEnd(ReadLosses& losses, const ObjectsLeftOut& left, const ObjectList& drawing) {
   if (left.bytes == 0 && !left.announced) return;
@@ -118,7 +109,7 @@ bool ReadDrawing(ByteReader& reader, DrawingFileModel& model) {
   for (GraphicObject* o = objects.list().first; o; o = o->next)
     if (o->kind == kKindSettings) o->kind = ShapeKindFromItems(*o);
   ReadLosses losses;
-  if (settingsObject && !hasSettings) NoteSettingsLeftOut(losses);
+  if (settingsObject && !hasSettings) NoteObjectsLeftOut(losses, 1);
   NoteCutEnd(losses, left, objects.list());
   model.hasSettings = hasSettings;
   model.losses = std::move(losses);

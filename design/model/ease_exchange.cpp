@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "design/model/project.h"
@@ -491,11 +490,9 @@ void ShowEaseReadMessages(const char* refusal, uint32_t leftOut, bool limitReach
     return;
   }
   if (limitReached) ShowSpeakerLimitMessage();
-  if (leftOut) {
-    char text[64];
-    std::snprintf(text, sizeof text, kObjectsLeftOutMessage, leftOut);
-    ShowMessage(text, nullptr, kMsgOk);
-  }
+  ReadLosses losses;
+  NoteObjectsLeftOut(losses, leftOut);
+  ShowReadLosses(losses);
 }
 
 void InsertImportedFaces(FaceImport& read, ObjectList& model) {

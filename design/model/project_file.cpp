@@ -145,14 +145,6 @@ void NoteSpeakerTypesReset(ReadLosses& losses, const std::vector<DamagedSpeakerT
   losses.Note(kSpeakerTypesResetMessage + ListOfNames(names));
 }
 
-// kObjectsLeftOutMessage for `count` objects; nothing for none.
-void NoteObjectsLeftOut(ReadLosses& losses, uint32_t count) {
-  if (count == 0) return;
-  char text[64];
-  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, count);
-  losses.Note(text);
-}
-
 // Whether the stored calculation's block starts `offset` bytes into `tail`.
 bool ResultBlockAt(std::span<const uint8_t> tail, size_t offset) {
   return tail.size() - offset >= kMapHeaderSize && IsMapFileHeader(tail.subspan(offset).first<kMapHeaderSize>());
@@ -228,10 +220,11 @@ int ParseOldBody(ByteReader& reader, const ProjectHeader& header, ProjectModel& 
 
 }  // namespace
 
-void ShowObjectsLeftOut(uint32_t count) {
-  ReadLosses losses;
-  NoteObjectsLeftOut(losses, count);
-  ShowReadLosses(losses);
+void NoteObjectsLeftOut(ReadLosses& losses, uint32_t count) {
+  if (count == 0) return;
+  char text[64];
+  std::snprintf(text, sizeof text, kObjectsLeftOutMessage, count);
+  losses.Note(text);
 }
 
 // ---- Header ----

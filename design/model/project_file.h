@@ -76,8 +76,8 @@ inline constexpr char kOverwritePartlyReadProjectMessage[] =
 // The line of a read that left out objects it could not load; %u is their
 // number.
 inline constexpr char kObjectsLeftOutMessage[] = "Invalid objects not loaded : %u";
-// Shows kObjectsLeftOutMessage for `count` objects; nothing for none.
-void ShowObjectsLeftOut(uint32_t count);
+// Notes kObjectsLeftOutMessage for `count` objects; nothing for none.
+void NoteObjectsLeftOut(ReadLosses& losses, uint32_t count);
 // The line of a read that reset loudspeaker types whose records failed
 // their check, followed by the types: their names, or "type <n>" (counted
 // from 1) for one whose name cannot be read.

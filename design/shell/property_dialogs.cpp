@@ -46,7 +46,6 @@ bool IsNumberField(int id) {
 // Text fields are read as far as the templates let them be typed; number
 // fields whole, to be taken or refused as a whole.
 std::string FieldText(Window dialog, int id) { return GetDialogText(dialog, id, kFieldBytes); }
-std::string NumberText(Window dialog, int id) { return GetNumberFieldText(dialog, id); }
 
 // The control of a number field of the edit.
 int ControlOf(const LoudspeakerEditField& field) {
@@ -92,13 +91,13 @@ LoudspeakerEditTexts TypedTexts(Window dialog) {
   t.group = FieldText(dialog, kGroupField);
   t.name = FieldText(dialog, kNameField);
   for (int i = 0; i < 3; ++i) {
-    t.position[size_t(i)] = NumberText(dialog, kFirstPositionField + i);
-    t.angles[size_t(i)] = NumberText(dialog, kFirstAngleField + i);
+    t.position[size_t(i)] = GetNumberFieldText(dialog, kFirstPositionField + i);
+    t.angles[size_t(i)] = GetNumberFieldText(dialog, kFirstAngleField + i);
   }
-  t.delay = NumberText(dialog, kDelayField);
+  t.delay = GetNumberFieldText(dialog, kDelayField);
   t.on = platform::IsDialogButtonChecked(dialog, kOnButton);
   t.positive = platform::IsDialogButtonChecked(dialog, kPlusButton);
-  for (int b = 0; b < kBandCount; ++b) t.gains[size_t(b)] = NumberText(dialog, kFirstGainField + b);
+  for (int b = 0; b < kBandCount; ++b) t.gains[size_t(b)] = GetNumberFieldText(dialog, kFirstGainField + b);
   return t;
 }
 

@@ -34,6 +34,10 @@ double WrappedDegrees(double degrees) {
 
 bool IsTypedCoordinate(double metres) { return std::fabs(metres) <= kMaxTypedCoordinate; }
 
+int AxisOutOfReach(double x, double y, double z) {
+  return !IsTypedCoordinate(x) ? 0 : !IsTypedCoordinate(y) ? 1 : !IsTypedCoordinate(z) ? 2 : -1;
+}
+
 namespace {
 constexpr double kFeetPerMetre = 3.28084;
 constexpr double kSquareFeetPerSquareMetre = 10.76391;

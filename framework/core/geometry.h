@@ -22,6 +22,9 @@ inline constexpr char kInvalidEntryMessage[] = "Invalid entry !";
 // one still open.
 constexpr double kMaxTypedCoordinate = 10000;
 bool IsTypedCoordinate(double metres);
+// The first axis (0 x, 1 y, 2 z) of a point on which it lies beyond that
+// reach, -1 when it lies within on all three.
+int AxisOutOfReach(double x, double y, double z);
 
 // An angle typed in degrees brought into -180 .. 180, whole turns first: 270
 // gives -90, -190 gives 170, 540 and 900 give 180.

@@ -315,7 +315,7 @@ void CmdScale() {
       ForSelected([&](const GraphicObject* o) {
         for (uint32_t i = 0; i < o->vertexCount && far < 0; ++i) {
           const Vec3d v = scaledBy(ToVec3d(o->vertices[i]), factors);
-          far = !IsTypedCoordinate(v.x) ? 0 : !IsTypedCoordinate(v.y) ? 1 : !IsTypedCoordinate(v.z) ? 2 : -1;
+          far = AxisOutOfReach(v.x, v.y, v.z);
         }
       });
       return far;

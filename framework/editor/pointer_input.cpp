@@ -126,12 +126,6 @@ void SnapToNode(int x, int y) {
 
 void DrawBaseLine(platform::Point to) { DrawXorLine(gInput.baseLineStart.x, gInput.baseLineStart.y, to.x, to.y); }
 
-// The first axis (0 x, 1 y, 2 z) of a point beyond the reach of a typed
-// coordinate, -1 when it lies within.
-int AxisOutOfReach(double x, double y, double z) {
-  return !IsTypedCoordinate(x) ? 0 : !IsTypedCoordinate(y) ? 1 : !IsTypedCoordinate(z) ? 2 : -1;
-}
-
 // The typed point becomes the cursor point, read out on all three axes by
 // the view panel, and counts as a click there.
 void TakeTypedPoint(const ObjectVertex& point) {

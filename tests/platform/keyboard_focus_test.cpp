@@ -119,7 +119,30 @@ TEST_F(MenuKeysTest, TheKeysComeBackFromTheBarsKeyboardMode) {
   EXPECT_TRUE(KeysReachWindow());
 }
 
-using DialogKeysTest = KeysTest;
+class DialogKeysTest : public KeysTest {
+ protected:
+  // A save dialog of the window into which `name` is typed, with Enter, at
+  // its `typeAt`-th wait for input; `atWait` runs at every wait before. The
+  // path it chose, empty when it took none.
+  std::string TypeIntoSaveDialog(const std::string& name, int typeAt, const std::function<void(int)>& atWait = {}) {
+    int waits = 0;
+    test::SetIdleHook([&] {
+      ++waits;
+      if (atWait) atWait(waits);
+      if (waits == typeAt) {
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromStdString(name));
+        Key(Qt::Key_Return);
+      }
+      if (waits > 1000) test::CloseModal();
+    });
+    FileDialogRequest request;
+    request.owner = window_;
+    ChosenFile chosen;
+    const FileDialogResult result = ShowSaveDialog(request, chosen);
+    test::SetIdleHook(nullptr);
+    return result == FileDialogResult::kChosen ? chosen.path : std::string();
+  }
+};
 
 // A box answered with Enter, and at once a file dialog: the dialog has the
 // keys and takes a typed name; then they are the window's again.
@@ -130,20 +153,7 @@ TEST_F(DialogKeysTest, AFileDialogRightAfterABoxAnsweredWithEnterTakesTheTypedNa
   });
   EXPECT_EQ(MessageBox(window_, "Database has not been saved !", "WARNING", kBoxOkCancel), kAnswerOk);
   const std::string typed = ::testing::TempDir() + "korvane_typed_name.ksb";
-  waits = 0;
-  test::SetIdleHook([&] {
-    if (++waits == 2) {
-      QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromStdString(typed));
-      Key(Qt::Key_Return);
-    }
-    if (waits > 1000) test::CloseModal();
-  });
-  FileDialogRequest request;
-  request.owner = window_;
-  ChosenFile chosen;
-  EXPECT_EQ(ShowSaveDialog(request, chosen), FileDialogResult::kChosen);
-  test::SetIdleHook(nullptr);
-  EXPECT_EQ(chosen.path, typed);
+  EXPECT_EQ(TypeIntoSaveDialog(typed, 2), typed);
   EXPECT_TRUE(KeysReachWindow());
 }
 
@@ -152,26 +162,15 @@ TEST_F(DialogKeysTest, AFileDialogRightAfterABoxAnsweredWithEnterTakesTheTypedNa
 // back, so that what the user types still reaches it and not its owner.
 TEST_F(DialogKeysTest, ADialogTakesTheKeysBackFromItsOwnerWhileItIsOpen) {
   QWidget* owner = detail::FindWindow(window_)->frame->window();
+  QWidget* activeBeforeTyping = nullptr;
   const std::string typed = ::testing::TempDir() + "korvane_late_focus.ksb";
-  int waits = 0;
-  QWidget* activeAfterOwner = nullptr;
-  test::SetIdleHook([&] {
-    ++waits;
-    if (waits == 2) owner->activateWindow();
-    if (waits == 4) {
-      activeAfterOwner = QApplication::activeWindow();
-      QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromStdString(typed));
-      Key(Qt::Key_Return);
-    }
-    if (waits > 1000) test::CloseModal();
-  });
-  FileDialogRequest request;
-  request.owner = window_;
-  ChosenFile chosen;
-  EXPECT_EQ(ShowSaveDialog(request, chosen), FileDialogResult::kChosen);
-  test::SetIdleHook(nullptr);
-  EXPECT_NE(activeAfterOwner, owner);
-  EXPECT_EQ(chosen.path, typed);
+  EXPECT_EQ(TypeIntoSaveDialog(typed, 4,
+                               [&](int wait) {
+                                 if (wait == 2) owner->activateWindow();
+                                 if (wait == 4) activeBeforeTyping = QApplication::activeWindow();
+                               }),
+            typed);
+  EXPECT_NE(activeBeforeTyping, owner);
   EXPECT_TRUE(KeysReachWindow());
 }
 
