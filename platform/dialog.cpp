@@ -116,7 +116,7 @@ void MakeControl(WindowObject& dialog, const ControlTemplate& c, int radioGroup)
       w->editLimit = c.limit;
       if (c.multiline) {
         auto* edit = new QPlainTextEdit(text, w->frame);
-        edit->setReadOnly(c.readOnly);
+        SetFieldReadOnly(edit, c.readOnly);
         edit->setTabChangesFocus(true);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [=] {
           WindowObject* self = FindWindow(handle);
@@ -131,7 +131,7 @@ void MakeControl(WindowObject& dialog, const ControlTemplate& c, int radioGroup)
       } else {
         auto* edit = new QLineEdit(text, w->frame);
         edit->setAlignment(align);
-        edit->setReadOnly(c.readOnly);
+        SetFieldReadOnly(edit, c.readOnly);
         if (c.limit > 0) edit->setMaxLength(c.limit);
         if (c.password) edit->setEchoMode(QLineEdit::Password);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [=] { Notify(owner, id, kNotifyEditChange, handle); });
@@ -326,6 +326,17 @@ Window MakeDialog(Instance instance, std::string_view name, Window owner, Window
 }
 
 }  // namespace
+
+void SetFieldReadOnly(QWidget* field, bool readOnly) {
+  if (auto* line = qobject_cast<QLineEdit*>(field)) line->setReadOnly(readOnly);
+  else if (auto* text = qobject_cast<QPlainTextEdit*>(field)) text->setReadOnly(readOnly);
+  else return;
+  field->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, readOnly ? QColor::fromRgb(ToPixel(kDialogBackground))
+                                            : QApplication::palette(field).color(QPalette::Base));
+  field->setPalette(palette);
+}
 
 Window DialogOf(Window window) {
   for (WindowObject* w = FindWindow(window); w; w = FindWindow(w->parent))

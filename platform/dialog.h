@@ -29,7 +29,8 @@
 // handle go to DefaultDialogProc.
 //
 // Keys, as the user expects them in any dialog: Tab and Shift+Tab move the
-// focus along the controls in template order; Enter presses the focused
+// focus along the controls in template order (read-only fields, labels,
+// group boxes and scroll bars left out); Enter presses the focused
 // push button, else the default button (kCommand with its id, or kIdOk
 // when the template has none); Escape and the close box press the Cancel
 // button (kIdCancel when the template has none). The layer does this as
@@ -116,7 +117,10 @@ int GetCheckedRadioButton(Window dialog, int firstId, int lastId);
 // Makes the push button the one Enter presses.
 bool SetDefaultButton(Window dialog, int id);
 
-// Edit fields.
+// Edit fields. A read-only field (also a template's `readonly` one) is a
+// read-out on the dialog's grey that the keys pass by: Tab and a click do
+// not give it the focus, and a field made read-only while it has the focus
+// hands it to the next control.
 bool SetEditLimit(Window dialog, int id, int maxCharacters);  // 0: no limit
 bool SetEditReadOnly(Window dialog, int id, bool readOnly);
 // Set by the user's changes, cleared by SetDialogItemText and by the program.
