@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +69,28 @@ void SelectFieldText(QWidget* widget) {
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
   if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) edit->selectAll();
 }
+
+// A dialog's scroll bar: one of its controls, so Tab and a click give it
+// the keys, and its arrow, Page, Home and End keys move it as the mouse
+// does. While it has the keys it shows the focus frame, as the other
+// controls do.
+class DialogScrollBar : public QScrollBar {
+ public:
+  DialogScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(1, 1, -1, -1);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+  }
+};
 
 // Posts what a control did to its dialog.
 void Notify(Window dialog, int id, unsigned notification, Window control) {
@@ -199,7 +223,7 @@ void MakeControl(WindowObject& dialog, const ControlTemplate& c, int radioGroup)
     case ControlType::kVerticalScroll: {
       bool horizontal = c.type == ControlType::kHorizontalScroll;
       w->kind = WindowKind::kScrollBar;
-      w->controlBar = new QScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical, w->frame);
+      w->controlBar = new DialogScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical, w->frame);
       ConnectScrollBar(w->controlBar, owner, horizontal, handle);
       break;
     }

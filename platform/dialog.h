@@ -29,8 +29,9 @@
 // handle go to DefaultDialogProc.
 //
 // Keys, as the user expects them in any dialog: Tab and Shift+Tab move the
-// focus along the controls in template order (read-only fields, labels,
-// group boxes and scroll bars left out); Enter presses the focused
+// focus along the controls in template order (read-only fields, labels and
+// group boxes left out; scroll bars taken, which then move by their keys as
+// the mouse moves them); Enter presses the focused
 // push button, else the default button (kCommand with its id, or kIdOk
 // when the template has none); Escape and the close box press the Cancel
 // button (kIdCancel when the template has none). The layer does this as
