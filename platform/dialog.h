@@ -29,14 +29,14 @@
 // handle go to DefaultDialogProc.
 //
 // Keys, as the user expects them in any dialog: Tab and Shift+Tab move the
-// focus along the controls in template order (read-only fields, labels and
-// group boxes left out; scroll bars taken, which then move by their keys as
-// the mouse moves them); Enter presses the focused
-// push button, else the default button (kCommand with its id, or kIdOk
-// when the template has none); Escape and the close box press the Cancel
-// button (kIdCancel when the template has none). The layer does this as
-// the keys arrive, for modal and modeless dialogs alike. A field that gets
-// the focus from the dialog (its first, or by Tab) shows its text
+// focus along the controls in template order (labels, group boxes and
+// read-only fields left out; a scroll bar that has the focus moves by its
+// arrow, Page, Home and End keys as by the mouse); Enter presses the
+// focused push button, else the default button (kCommand with its id, or
+// kIdOk when the template has none); Escape and the close box press the
+// Cancel button (kIdCancel when the template has none). The layer does
+// this as the keys arrive, for modal and modeless dialogs alike. A field
+// that gets the focus from the dialog (its first, or by Tab) shows its text
 // selected, so that typing replaces it.
 //
 // Controls are windows: ShowWindow, EnableWindow, SetFocus, MoveWindow,
