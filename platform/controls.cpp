@@ -215,9 +215,12 @@ bool SetEditLimit(Window dialog, int id, int maxCharacters) {
 }
 
 bool SetEditReadOnly(Window dialog, int id, bool readOnly) {
-  if (auto* edit = ItemWidget<QLineEdit>(dialog, id)) edit->setReadOnly(readOnly);
-  else if (auto* text = ItemWidget<QPlainTextEdit>(dialog, id)) text->setReadOnly(readOnly);
-  else return false;
+  WindowObject* w = Item(dialog, id);
+  if (!w || w->kind != WindowKind::kEdit) return false;
+  QWidget* field = InnerWidget(*w);
+  SetFieldReadOnly(field, readOnly);
+  // The keys leave a field that no longer takes them.
+  if (readOnly && field->hasFocus()) MoveDialogFocus(dialog, true);
   return true;
 }
 

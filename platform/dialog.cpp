@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,28 @@ void SelectFieldText(QWidget* widget) {
   if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) edit->selectAll();
 }
 
+// A dialog's scroll bar: one of its controls, so Tab and a click give it
+// the keys, and its arrow, Page, Home and End keys move it as the mouse
+// does. While it has the keys it shows the focus frame, as the other
+// controls do.
+class DialogScrollBar : public QScrollBar {
+ public:
+  DialogScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(1, 1, -1, -1);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+  }
+};
+
 // Posts what a control did to its dialog.
 void Notify(Window dialog, int id, unsigned notification, Window control) {
   PostMessage(dialog, msg::kCommand, CommandParam(id, notification), WindowParam(control));
@@ -116,7 +140,7 @@ void MakeControl(WindowObject& dialog, const ControlTemplate& c, int radioGroup)
       w->editLimit = c.limit;
       if (c.multiline) {
         auto* edit = new QPlainTextEdit(text, w->frame);
-        edit->setReadOnly(c.readOnly);
+        SetFieldReadOnly(edit, c.readOnly);
         edit->setTabChangesFocus(true);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [=] {
           WindowObject* self = FindWindow(handle);
@@ -131,7 +155,7 @@ void MakeControl(WindowObject& dialog, const ControlTemplate& c, int radioGroup)
       } else {
         auto* edit = new QLineEdit(text, w->frame);
         edit->setAlignment(align);
-        edit->setReadOnly(c.readOnly);
+        SetFieldReadOnly(edit, c.readOnly);
         if (c.limit > 0) edit->setMaxLength(c.limit);
         if (c.password) edit->setEchoMode(QLineEdit::Password);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [=] { Notify(owner, id, kNotifyEditChange, handle); });
@@ -199,7 +223,7 @@ void MakeControl(WindowObject& dialog, const ControlTemplate& c, int radioGroup)
     case ControlType::kVerticalScroll: {
       bool horizontal = c.type == ControlType::kHorizontalScroll;
       w->kind = WindowKind::kScrollBar;
-      w->controlBar = new QScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical, w->frame);
+      w->controlBar = new DialogScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical, w->frame);
       ConnectScrollBar(w->controlBar, owner, horizontal, handle);
       break;
     }
@@ -326,6 +350,17 @@ Window MakeDialog(Instance instance, std::string_view name, Window owner, Window
 }
 
 }  // namespace
+
+void SetFieldReadOnly(QWidget* field, bool readOnly) {
+  if (auto* line = qobject_cast<QLineEdit*>(field)) line->setReadOnly(readOnly);
+  else if (auto* text = qobject_cast<QPlainTextEdit*>(field)) text->setReadOnly(readOnly);
+  else return;
+  field->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, readOnly ? QColor::fromRgb(ToPixel(kDialogBackground))
+                                            : QApplication::palette(field).color(QPalette::Base));
+  field->setPalette(palette);
+}
 
 Window DialogOf(Window window) {
   for (WindowObject* w = FindWindow(window); w; w = FindWindow(w->parent))

@@ -29,12 +29,14 @@
 // handle go to DefaultDialogProc.
 //
 // Keys, as the user expects them in any dialog: Tab and Shift+Tab move the
-// focus along the controls in template order; Enter presses the focused
-// push button, else the default button (kCommand with its id, or kIdOk
-// when the template has none); Escape and the close box press the Cancel
-// button (kIdCancel when the template has none). The layer does this as
-// the keys arrive, for modal and modeless dialogs alike. A field that gets
-// the focus from the dialog (its first, or by Tab) shows its text
+// focus along the controls in template order (labels, group boxes and
+// read-only fields left out; a scroll bar that has the focus moves by its
+// arrow, Page, Home and End keys as by the mouse); Enter presses the
+// focused push button, else the default button (kCommand with its id, or
+// kIdOk when the template has none); Escape and the close box press the
+// Cancel button (kIdCancel when the template has none). The layer does
+// this as the keys arrive, for modal and modeless dialogs alike. A field
+// that gets the focus from the dialog (its first, or by Tab) shows its text
 // selected, so that typing replaces it.
 //
 // Controls are windows: ShowWindow, EnableWindow, SetFocus, MoveWindow,
@@ -116,7 +118,10 @@ int GetCheckedRadioButton(Window dialog, int firstId, int lastId);
 // Makes the push button the one Enter presses.
 bool SetDefaultButton(Window dialog, int id);
 
-// Edit fields.
+// Edit fields. A read-only field (also a template's `readonly` one) is a
+// read-out on the dialog's grey that the keys pass by: Tab and a click do
+// not give it the focus, and a field made read-only while it has the focus
+// hands it to the next control.
 bool SetEditLimit(Window dialog, int id, int maxCharacters);  // 0: no limit
 bool SetEditReadOnly(Window dialog, int id, bool readOnly);
 // Set by the user's changes, cleared by SetDialogItemText and by the program.

@@ -84,6 +84,10 @@ bool HandleDialogKey(Window dialog, unsigned virtualKey, bool backwards);
 // A function called with each dialog once it is made and shown (the seams'
 // scripted dialogs); null for none.
 void InstallDialogMadeHook(void (*hook)(Window dialog, const std::string& templateName));
+// An edit field made read-only or writable. A read-only field shows its
+// text on the dialog's grey, as a read-out, and never takes the keys: Tab
+// and a click pass it by (the program may still give it the focus).
+void SetFieldReadOnly(QWidget* field, bool readOnly);
 // Moves the focus to the next (or previous) control that takes it, round
 // the dialog.
 void MoveDialogFocus(Window dialog, bool next);

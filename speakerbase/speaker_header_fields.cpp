@@ -47,6 +47,7 @@ bool StoreBandText(SpeakerType& record, BandTexts SpeakerHeaderFields::*row, int
     if (!EfficiencyToStored(value, stored)) return false;
     record.SetEfficiency(band, stored);
   } else if (row == &SpeakerHeaderFields::power) {
+    if (!IsRatedPower(value)) return false;
     record.SetRatedPower(band, float(value));
   } else {
     record.SetSensitivity(band, float(value));

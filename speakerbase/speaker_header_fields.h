@@ -54,8 +54,9 @@ enum class HeaderApply { kStored, kIncomplete, kRefused };
 // band field left as shown keeps the record's exact value. kIncomplete,
 // without a change, when the record is no complete loudspeaker (component
 // kind 1). kRefused, without a change, after "Invalid entry !" for the first
-// changed band field that is no number (no whole one for an impedance), or
-// an impedance below 0 or beyond the record's 16-bit word; `refused` (when
-// given) names it. The dialog stays open but for kStored.
+// changed band field that is no number (no whole one for an impedance), a
+// rated power below 0 W, or an impedance below 0 or beyond the record's
+// 16-bit word; `refused` (when given) names it. The dialog stays open but
+// for kStored.
 HeaderApply ApplySpeakerHeader(const SpeakerHeaderFields& shown, const SpeakerHeaderFields& typed, SpeakerType& record,
                                HeaderBandField* refused = nullptr);

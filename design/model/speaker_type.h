@@ -68,6 +68,9 @@ enum SpeakerComposition : int16_t {
   kCompositionHornOnly = 3,    // a horn without its driver
 };
 
+// A rated power (+104) as the editor takes it: watts, never below 0.
+inline bool IsRatedPower(double watts) { return watts >= 0; }
+
 // The current layout's value of the layout flag.
 constexpr uint8_t kCurrentSpeakerLayout = 2;
 // The text that records converted from the older layout carry in their owner

@@ -48,19 +48,23 @@ void ShowChoiceRecord(Window dialog, const AbsorberRecord& record) {
     SetDialogText(dialog, kChoiceFirstCoefficient + band, FormatAbsorption(record.absorption[band]).c_str());
 }
 
+// The dialog opens on what OK takes as it stands. The record of the project
+// material's name is highlighted and the material shown as the project
+// holds it, since the assignment takes the project's entry of that name;
+// without such a record the first record is highlighted and shown.
 void InitChoice(Window dialog, MaterialChoice& choice) {
   const AbsorberDatabase& database = gMaterials.database;
   const MaterialTable& project = gMaterials.project;
   const int shown = choice.initialIndex >= 0 && choice.initialIndex < project.count ? choice.initialIndex : 0;
   const AbsorberRecord& material = project.records[shown];
+  int named = -1;
   for (int i = 0; i < database.count; ++i) {
     AddDialogListText(dialog, kChoiceList, database.records[i].name.c_str());
-    if (database.records[i].name == material.name && platform::GetListSelection(dialog, kChoiceList) < 0) {
-      platform::SetListSelection(dialog, kChoiceList, i);
-      choice.current = i;
-    }
+    if (named < 0 && database.records[i].name == material.name) named = i;
   }
-  ShowChoiceRecord(dialog, material);
+  choice.current = named >= 0 ? named : 0;
+  platform::SetListSelection(dialog, kChoiceList, choice.current);
+  ShowChoiceRecord(dialog, named >= 0 ? material : database.records[0]);
 }
 
 // The highlighted record becomes the choice and is shown.

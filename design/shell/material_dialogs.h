@@ -34,12 +34,13 @@ void ResetAbsorberDatabaseEdit();
 // With no database record at hand, asks "Load now ?" under "Must load
 // absorber database first" and on OK runs Room/Select Material Database;
 // 0 when there is still none. Otherwise the dialog, owned by the active
-// window, first shows the description and coefficients of project material
-// `initialIndex` (material 0 for an index outside the table) and highlights
-// the database record of its name; a highlighted record shows its own, and
-// a double click chooses it as OK does. 1 on OK with the record chosen
-// (record 0 when none was highlighted) in `dbIndex`; 0 on Cancel and the
-// close box, `dbIndex` left alone.
+// window, opens on project material `initialIndex` (material 0 for an index
+// outside the table): it highlights the database record of its name and
+// shows the material's description and coefficients, or, when the database
+// holds no such name, highlights and shows the first record. So the panel
+// always shows what OK takes. A record highlighted later shows its own, and
+// a double click chooses it as OK does. 1 on OK with the highlighted record
+// in `dbIndex`; 0 on Cancel and the close box, `dbIndex` left alone.
 int SelectDatabaseMaterial(int initialIndex, int& dbIndex);
 
 // Room/Edit Database (2802): the database dialog.

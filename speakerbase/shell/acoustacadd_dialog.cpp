@@ -3,8 +3,8 @@
 // its driver picked one after the other make one loudspeaker); the user may
 // correct the names and figures; OK takes a complete loudspeaker only, and
 // the record is then finished from its balloon files and appended. A figure
-// that is no number is refused with "Invalid entry !" and selected, and the
-// dialog stays.
+// that is no number, or a power below 0 W, is refused with "Invalid entry !"
+// and selected, and the dialog stays.
 #include <cmath>
 #include <string>
 #include <utility>
@@ -79,7 +79,7 @@ bool ReadRecord(Window dialog, SpeakerType& record) {
     double sensitivity = 0, power = 0;
     FixDecimalComma(dialog, kSensitivityRow + b);
     for (const auto& [id, value] : {std::pair{kSensitivityRow + b, &sensitivity}, std::pair{kPowerRow + b, &power}}) {
-      if (!ReadNumberField(dialog, id, *value)) {
+      if (!ReadNumberField(dialog, id, *value) || (value == &power && !IsRatedPower(power))) {
         RefuseDialogField(dialog, id, kInvalidEntryMessage);
         return false;
       }

@@ -2,6 +2,7 @@
 // Korvane Speakerbase, Delete, Sort, Edit Speaker Header and the rotations.
 #include "design/model/speaker_database.h"
 #include "framework/base/file_dialogs.h"
+#include "framework/base/framework_windows.h"
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
 #include "speakerbase/record_operations.h"
@@ -40,6 +41,11 @@ void OpenSpeakerDatabase() {
 
 void CmdSaveDatabaseAs() {
   if (Database().records.empty()) return;
+  // The dialog opens where the database lives, not where the last file
+  // dialog went (a merge or an import from another folder). A bare name (a
+  // new database, one named at the start) lies in the start folder.
+  const std::string folder = FolderOfPath(Database().fileName);
+  SetDialogDirectory(folder.empty() ? GetStartDirectory() + "/" : folder);
   const std::string proposed = ProposedSaveName(Database().partlyRead, Database().fileName);
   if (!SaveFileDialog(kSpeakerDatabaseFilter, proposed.c_str())) return;
   SaveSpeakerDatabaseAs(Database(), ChosenDatabasePath());

@@ -265,7 +265,9 @@ TEST_F(DialogTest, ControlCallsReadAndChangeTheControls) {
     EXPECT_TRUE(SetDialogItemInt(d, 102, -12));
     EXPECT_EQ(user.Text(102), "-12");
     EXPECT_FALSE(IsEditModified(d, 102));
+    SetFocus(GetDialogItem(d, 102));
     SetEditReadOnly(d, 102, true);
+    EXPECT_FALSE(user.HasFocus(102));  // the keys move on
     user.Type(102, "typed");
     EXPECT_EQ(user.Text(102), "-12");
 

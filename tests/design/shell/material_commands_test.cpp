@@ -133,7 +133,7 @@ TEST_F(MaterialCommandsTest, TheChoiceAsksToLoadADatabaseFirst) {
     user.Press(110);
   });
   EXPECT_EQ(SelectDatabaseMaterial(0, chosen), 1);
-  EXPECT_EQ(chosen, 0);  // nothing highlighted: the first record
+  EXPECT_EQ(chosen, 0);  // no record of the project material's name: the first
   EXPECT_EQ(dialogs_.leftOpen(), 0);
 }
 
@@ -565,6 +565,28 @@ TEST_F(FacePickTest, AssignMaterialGivesEveryFacePickedTheMaterialUntilCancelled
   Command(kCmdRedo);
   EXPECT_EQ(FacesOf("Glass window"), 2);
   EXPECT_EQ(ProjectEntriesNamed("Glass window"), 1);
+}
+
+// The hall's first material is no record of the database, so the choice
+// opens on the database's first record: highlighted and shown, and OK
+// gives a picked face that record, as shown.
+TEST_F(FacePickTest, TheChoiceShowsTheRecordThatOkAssigns) {
+  LoadExampleDatabase();
+  ASSERT_LT(DatabaseIndexOf(gMaterials.project.records[0].name), 0);
+  const AbsorberRecord first = gMaterials.database.records[0];
+  Texts shown;
+  dialogs_.On(kSelectMaterialDialog, [&](DialogUser& user) {
+    EXPECT_EQ(user.Selection(101), 0);
+    for (int id = 102; id <= 109; ++id) shown.push_back(user.Text(id));
+    user.Press(110);
+  });
+  const int before = FacesOf(first.name);
+  RunSteps([&] { Command(kCmdAssignMaterial); },
+           {ClickOn({15, 0, 9}), Key(platform::kKeyEnter), Key(platform::kKeyEscape)});
+  EXPECT_EQ(FacesOf(first.name), before + 1);
+  Texts expected{first.description};
+  for (float absorption : first.absorption) expected.push_back(FormatAbsorption(absorption));
+  EXPECT_EQ(shown, expected);
 }
 
 // Cancelled before a face took the material, Assign Material leaves the

@@ -481,4 +481,45 @@ TEST_F(PropertyDialogTest, EqualizerFieldsShowTheValuesPlusTheirOffsets) {
   EXPECT_EQ(values[0], -7);
 }
 
+// The bars work from the keyboard as with the mouse, in both modes: the
+// first has the keys when the dialog opens, Tab and Shift+Tab move along
+// them, the arrow, Page and End keys step the bar that has the keys, and
+// Enter is OK.
+TEST_F(PropertyDialogTest, EveryBarOfTheEqualizerTakesTheKeys) {
+  using platform::kKeyTab;
+  struct Case {
+    EqualizerMode mode;
+    double start;
+    EqualizerBands end;
+  } cases[] = {
+      // Each band 1 dB up, the master 10 dB down, the last band to the bottom.
+      {EqualizerMode::kEqualizer, -20, {-29, -29, -29, -29, -29, -29, -100}},
+      // Each band 0.1 s up, the master 1 s down, the last band to the bottom.
+      {EqualizerMode::kRt60, 1, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    std::vector<int> focused;
+    dialogs_.On("EQ_DLG", [&](DialogUser& user) {
+      for (int bar = 201; bar <= 207; ++bar) {
+        if (user.HasFocus(bar)) focused.push_back(bar);
+        user.Key(platform::kKeyUp);
+        user.Key(kKeyTab);
+      }
+      if (user.HasFocus(208)) focused.push_back(208);
+      user.Key(platform::kKeyPageDown);
+      user.Key(kKeyTab, platform::kMouseShift);
+      if (user.HasFocus(207)) focused.push_back(207);
+      user.Key(platform::kKeyEnd);
+      Settle();
+      user.Key(platform::kKeyEnter);
+    });
+    EqualizerBands values;
+    values.fill(c.start);
+    ASSERT_EQ(ShowEqualizerDialog(values, c.mode), 1);
+    EXPECT_EQ(focused, (std::vector<int>{201, 202, 203, 204, 205, 206, 207, 208, 207}));
+    for (int b = 0; b < kBandCount; ++b) EXPECT_NEAR(values[size_t(b)], c.end[size_t(b)], 1e-9) << b;
+  }
+}
+
 }  // namespace

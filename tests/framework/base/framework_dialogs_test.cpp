@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "framework/model/layers.h"
 #include "framework/model/plot_header.h"
 #include "platform/application.h"
+#include "platform/dialog.h"
+#include "platform/drawing.h"
 #include "platform/test_seams.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -23,6 +26,23 @@ namespace {
 
 using platform::test::DialogScript;
 using platform::test::DialogUser;
+
+// The colour a dialog's field is filled with as the screen shows it, read
+// just inside its right edge, clear of its text.
+platform::Colour FieldPaper(const DialogUser& user, int id) {
+  const std::string png = (std::filesystem::temp_directory_path() / "framework_dialogs_field.png").string();
+  if (!platform::test::SaveWindowPng(platform::GetDialogItem(user.dialog(), id), png)) return 0xFFFFFFFF;
+  const platform::Bitmap image = platform::test::LoadImageFile(png);
+  std::filesystem::remove(png);
+  const platform::Size size = platform::GetBitmapSize(image);
+  const platform::Context memory = platform::CreateMemoryContext();
+  platform::SelectBitmap(memory, image);
+  const platform::Colour paper = platform::GetPixel(memory, size.width - 4, size.height / 2);
+  platform::SelectBitmap(memory, platform::Bitmap::kNone);
+  platform::DeleteContext(memory);
+  platform::DeleteObject(image);
+  return paper;
+}
 
 class FrameworkDialogsTest : public FrameworkTest {
  protected:
@@ -319,6 +339,34 @@ TEST_F(FrameworkDialogsTest, ThePlotHeaderEditsTheTitleBlockTextsAndTheCloseBoxK
   EXPECT_EQ(gPlotHeader.Text(7), "Hall 1");
   EXPECT_EQ(PlotHeaderDialog(MainWindow.window), 0);
   EXPECT_EQ(gPlotHeader.Label(0), "Project");
+}
+
+// The page's size is shown, not asked for: its fields are read-outs on the
+// dialog's grey, and the keys pass them by, from the first focus on and
+// round the whole dialog.
+TEST_F(FrameworkDialogsTest, ThePageSizeFieldsAreReadOutsThatTheKeysPassBy) {
+  platform::test::PrintDialogScript printer;
+  platform::test::RecordingPrinter a4;
+  a4.caps = {2480, 3508, 210, 297};
+  printer.Record(a4);
+  DialogScript script;
+  std::vector<int> focused;
+  platform::Colour pageField = 0, measureField = 0;
+  script.On("DIALOG_7", [&](DialogUser& user) {
+    for (int tab = 0; tab < 16; ++tab) {  // twice round the eight controls that take the keys
+      for (int id : {102, 103, 105, 106})
+        if (user.HasFocus(id)) focused.push_back(id);
+      user.Key(platform::kKeyTab);
+    }
+    pageField = FieldPaper(user, 102);
+    measureField = FieldPaper(user, 105);
+    user.Press(111);
+  });
+  int metres = 0, millimetres = 0, mode = -1;
+  EXPECT_EQ(PlotParametersDialog(metres, millimetres, mode), 0);
+  EXPECT_EQ(focused, (std::vector<int>{106, 105, 106, 105}));
+  EXPECT_EQ(pageField, platform::Rgb(192, 192, 192));
+  EXPECT_EQ(measureField, platform::Rgb(255, 255, 255));
 }
 
 TEST_F(FrameworkDialogsTest, ThePlotParametersNeedAWholeMeasureAndAreRemembered) {

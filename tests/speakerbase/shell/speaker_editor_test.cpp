@@ -16,6 +16,7 @@
 #include "framework/base/drawing_layer.h"
 #include "framework/base/input_loop.h"
 #include "framework/base/view_state.h"
+#include "framework/core/file_dialog_state.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/undo_ring.h"
 #include "framework/program/drawing_program.h"
@@ -401,13 +402,15 @@ TEST_F(ShellTest, AFailedOrPartialOpenLeavesASelectorThatMatchesTheTable) {
 }
 
 // Add Korvane Speakerbase discards nothing, so it asks nothing, and the
-// database keeps its own name for the title and Save as; a merged file read
-// in part is saved over only after a question.
+// database keeps its own name for the title and its name and folder for Save
+// as, though the merged file lies in another folder; a merged file read in
+// part is saved over only after a question.
 TEST_F(ShellTest, AddKorvaneSpeakerbaseKeepsTheDatabasesNameAndAsksNothing) {
   StartWithExample();
   const std::string title = platform::GetWindowText(MainWindow.window);
   Db().modified = true;
-  const std::string cut = Path("CUT.KSB");
+  std::filesystem::create_directory(dir_ / "other");
+  const std::string cut = Path("other/CUT.KSB");
   std::filesystem::copy_file(Path("EXAMPLE.KSB"), cut);
   std::filesystem::resize_file(cut, kSpeakerDatabaseHeaderSize + kSpeakerTypeSize + 100);
   std::vector<uint8_t> cutBytes;
@@ -433,6 +436,7 @@ TEST_F(ShellTest, AddKorvaneSpeakerbaseKeepsTheDatabasesNameAndAsksNothing) {
   Command(kCmdSaveDatabaseAs);
   ASSERT_EQ(files.dialogs().size(), 1u);
   EXPECT_EQ(files.dialogs()[0].request.fileName, "EXAMPLE.KSB");
+  EXPECT_EQ(files.dialogs()[0].request.folder, FolderOfPath(Path("EXAMPLE.KSB")));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{kOverwritePartlyReadDatabaseMessage});
   std::vector<uint8_t> after;
   ASSERT_TRUE(ReadWholeFile(cut, after));

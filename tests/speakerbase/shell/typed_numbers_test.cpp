@@ -2,7 +2,7 @@
 // "Edit Speaker Data" and the AcoustaCadd import: a text that is no number
 // as a whole, however long, is refused with "Invalid entry !", the dialog
 // stays open with the field selected, and nothing is taken; an impedance
-// must be whole ohms, never negative.
+// must be whole ohms, never negative, and a power is never below 0 W.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +91,8 @@ TEST_F(KsbTypedNumbersTest, EveryNumberFieldRefusesAnyTextThatIsNoNumberAsAWhole
     for (const char* text : kRefusedTexts) rows.emplace_back(field, text);
   // Whole ohms, never negative, within the record's word.
   for (const char* text : {"-8", "7.5", "1.000000000000e9", "99999"}) rows.emplace_back(kHeaderImpedance, text);
+  for (const Field& field : {kHeaderPower, kImportPower})
+    for (const char* text : {"-5", "-0.5"}) rows.emplace_back(field, text);
   const size_t current = size_t(Db().currentRecordIndex);
   const auto before = Db().records[current].type->bytes;
   const size_t records = Db().records.size();
