@@ -42,7 +42,9 @@ void CmdSaveDatabaseAs() {
   if (Database().records.empty()) return;
   const std::string proposed = ProposedSaveName(Database().partlyRead, Database().fileName);
   if (!SaveFileDialog(kSpeakerDatabaseFilter, proposed.c_str())) return;
-  SaveSpeakerDatabaseAs(Database(), ChosenDatabasePath());
+  const std::string chosen = GetDialogDirectory() + GetDialogFileName();
+  const std::string path = ChosenDatabasePath();
+  SaveSpeakerDatabaseAs(Database(), path, NamingOf(chosen, path));
   UpdateSpeakerTitle();
 }
 

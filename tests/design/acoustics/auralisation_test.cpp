@@ -268,7 +268,7 @@ TEST_F(AuralisationFileTest, CancelAndFailuresWriteNoFinishedFile) {
   EXPECT_EQ(ProcessWavFile(p, kSpeechFile, Path("missing/out.wav")), ProcessOutcome::kFailed);
   EXPECT_EQ(messages.texts(),
             (std::vector<std::string>{"Cannot read input WAVE file", "Input file must be a 16-bit mono PCM WAVE file",
-                                      "Cannot write output WAVE file"}));
+                                      WithSystemReason("Cannot write output WAVE file", ENOENT)}));
   EXPECT_EQ(messages.messages()[0].flags, unsigned(kMsgOk | kMsgIconExclamation));
   EXPECT_EQ(ReadFile(Path("out.wav")), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }

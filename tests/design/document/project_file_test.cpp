@@ -14,6 +14,7 @@
 
 #include "design/acoustics/level_map.h"
 #include "design/document/project_document.h"
+#include "framework/core/file_save.h"
 #include "framework/model/layers.h"
 #include "tests/design/document/project_fixtures.h"
 #include "tests/design/model/older_format_fixtures.h"
