@@ -419,4 +419,134 @@ TEST(SaveFailureText, TheSystemsReasonIsTheSecondLine) {
   EXPECT_EQ(WithSystemReason(kWriteFailedMessage, 0), kWriteFailedMessage);
 }
 
+// A save that keeps the replaced file under a name nothing has: the backup
+// holds the old bytes and takes the old file's mode; a name that anything
+// has already, even a link to nowhere, refuses the save before anything is
+// written, and a save that fails at any step leaves no backup behind.
+TEST_F(FileSave, ABackupUnderANewNameNeverReplacesAnything) {
+  const BackupRule keepAsCopy{[&](const std::string&) { return Path("copy"); }, BackupKind::kNewName};
+  const auto saveKeepingCopy = [&] {
+    SafeFileWriter w(Path("source"), FileNaming::kByUser, keepAsCopy);
+    return w.Bytes("new", 3) && w.Commit() ? 0 : w.SystemError();
+  };
+  Write("source", "the user's bytes");
+  fs::permissions(Path("source"), fs::perms(0600));
+  ASSERT_EQ(saveKeepingCopy(), 0);
+  EXPECT_EQ(Read("source"), "new");
+  EXPECT_EQ(Read("copy"), "the user's bytes");
+  EXPECT_EQ(Mode("copy"), fs::perms(0600));
+
+  fs::create_symlink(Path("nowhere"), Path("dangling"));
+  for (const char* taken : {"copy", "dangling"}) {
+    Write("source", "old");
+    const BackupRule onto{[&](const std::string&) { return Path(taken); }, BackupKind::kNewName};
+    SafeFileWriter w(Path("source"), FileNaming::kByUser, onto);
+    EXPECT_FALSE(w.IsOpen()) << taken;
+    EXPECT_EQ(w.SystemError(), EEXIST) << taken;
+  }
+  EXPECT_EQ(Read("copy"), "the user's bytes");
+  EXPECT_EQ(fs::read_symlink(Path("dangling")), Path("nowhere"));
+  fs::remove(Path("copy"));
+
+  for (SaveStep step : {SaveStep::kCreate, SaveStep::kWrite, SaveStep::kSync, SaveStep::kRename}) {
+    for (SavedFile file : {SavedFile::kTarget, SavedFile::kBackup}) {
+      SimulateSaveFailure(step, file);
+      EXPECT_EQ(saveKeepingCopy(), EIO) << int(step) << (file == SavedFile::kTarget ? " of the file" : " of the copy");
+      SimulateSaveFailure(SaveStep::kNone);
+      EXPECT_EQ(Read("source"), "old") << int(step);
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling", "source"})) << int(step);
+    }
+  }
+}
+
+// The user's Cancel to the question of a document read in part declines
+// the save: nothing is written and the file stays as it was.
+TEST_F(FileSave, ASaveOverAFileReadInPartAsksFirst) {
+  Write("part.KAB", "more than was read");
+  PartlyReadFiles files("Only part of this was loaded. Overwrite the file ?");
+  files.paths.push_back(Path("part.KAB"));
+  MessageRecorder messages;
+  messages.Answer(kIdCancel);
+  SafeFileWriter declined(Path("part.KAB"));
+  EXPECT_TRUE(declined.Declined());
+  EXPECT_FALSE(declined.Bytes("new", 3));
+  EXPECT_EQ(WithSystemReason(kWriteFailedMessage, declined.SystemError()), kWriteFailedMessage);
+  EXPECT_EQ(Read("part.KAB"), "more than was read");
+  messages.Answer(kIdOk);
+  ASSERT_TRUE(Save("part.KAB", "new"));
+  EXPECT_TRUE(files.paths.empty());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>(2, files.question));
+}
+
+// A file a program appends to under a name of its own: a new one is made
+// exclusively, as a new file is; an existing one is taken only when it is a
+// plain file of the user's with no other name, reached by no link another
+// user planted in a folder others may write.
+TEST_F(SharedFolders, AProgramAppendsOnlyToAFileOfItsOwn) {
+  const auto append = [&](uid_t user, const std::string& path) {
+    return RunAsUser(user, [&] {
+      int error = 0;
+      std::FILE* file = OpenForAppend(path, error);
+      if (!file) return ExitStatusOf(error);
+      const bool written = std::fputs(",more", file) >= 0;
+      return std::fclose(file) == 0 && written ? 0 : 255;
+    });
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> arrange;  // the path appended to
+    int error;
+    const char* afterwards;               // what the file there holds, nullptr for none
+    fs::perms mode = fs::perms::unknown;  // a new file's: 0666 less the umask
+  };
+  const Case cases[] = {
+      {"a new file", [&] { return Path("open/export.csv"); }, 0, ",more", fs::perms(0644)},
+      {"a file of the user's",
+       [&] {
+         Write("open/export.csv", "first");
+         EXPECT_EQ(chown(Path("open/export.csv").c_str(), kUser, kUser), 0);
+         return Path("open/export.csv");
+       },
+       0, "first,more"},
+      {"a file of another user",
+       [&] {
+         Write("open/export.csv", "first");
+         EXPECT_EQ(chown(Path("open/export.csv").c_str(), kOther, kOther), 0);
+         fs::permissions(Path("open/export.csv"), fs::perms(0666));
+         return Path("open/export.csv");
+       },
+       EACCES, "first"},
+      {"a second name of the user's private file",
+       [&] {
+         PlantLink(kUser, "open", kUser, "unused");
+         fs::create_hard_link(Path("home/private.KPR"), Path("open/export.csv"));
+         return Path("open/export.csv");
+       },
+       EACCES, "precious"},
+      {"another user's link in an open folder", [&] { return PlantLink(kUser, "open", kOther, "export.csv"); }, EACCES,
+       nullptr},
+      {"another user's link in a group's folder", [&] { return PlantLink(kUser, "group", kOther, "export.csv"); },
+       EACCES, nullptr},
+      {"the user's own link", [&] { return PlantLink(kUser, "open", kUser, "export.csv"); }, 0, nullptr},
+  };
+  const mode_t mask = umask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"open", "group", "home"})
+      for (const fs::directory_entry& e : fs::directory_iterator(dir_ / folder)) fs::remove(e.path());
+    const std::string path = c.arrange();
+    EXPECT_EQ(append(kUser, path), c.error);
+    if (c.afterwards) {
+      EXPECT_EQ(Read(fs::path(path).lexically_relative(dir_)), c.afterwards);
+    }
+    if (fs::exists(Path("home/private.KPR"))) {
+      EXPECT_EQ(Read("home/private.KPR"), c.error == 0 && !c.afterwards ? "precious,more" : "precious");
+    }
+    if (c.mode != fs::perms::unknown) {
+      EXPECT_EQ(fs::status(path).permissions(), c.mode);
+    }
+  }
+  umask(mask);
+}
+
 }  // namespace
