@@ -295,17 +295,20 @@ int ReadFileAttributes(const std::string& path, const struct stat& st, FileAttri
   return 0;
 }
 
-// Gives the open file `fd`, created by the user, the attributes: its owner
-// and group where the system lets the user give them (where it does not and
-// the group differs, the group's permissions go, so that no other group
-// gains access), then the mode, then the extended attributes, dropping those
-// the file got from its folder that the attributes lack (an inherited access
-// list) except the ones IsSystemGivenAttribute names. The extended
-// attributes come after the mode so that an access list is set as it was
-// (setting it sets the group bits of the mode to its mask). 0, or the errno.
+// Gives the open file `fd`, created by the user, the attributes. A new file
+// takes only the mode, and keeps what its folder gave it. A replacement
+// takes the owner and group where the system lets the user give them (where
+// it does not and the group differs, the group's permissions go, so that no
+// other group gains access), then the mode, then the extended attributes,
+// dropping those the file got from its folder that the attributes lack (an
+// inherited access list) except the ones IsSystemGivenAttribute names. The
+// extended attributes come after the mode so that an access list is set as
+// it was (setting it sets the group bits of the mode to its mask). 0, or the
+// errno.
 int ApplyFileAttributes(int fd, const FileAttributes& attributes) {
   mode_t mode = mode_t(attributes.mode);
-  if (attributes.owner >= 0 && fchown(fd, uid_t(attributes.owner), gid_t(attributes.group)) != 0 &&
+  if (attributes.owner < 0) return fchmod(fd, mode) == 0 ? 0 : errno;
+  if (fchown(fd, uid_t(attributes.owner), gid_t(attributes.group)) != 0 &&
       fchown(fd, uid_t(-1), gid_t(attributes.group)) != 0) {
     struct stat st = {};
     if (fstat(fd, &st) != 0) return errno;
@@ -405,18 +408,18 @@ int SafeFileWriter::Open(const std::string& targetPath, FileNaming naming, const
   if (const int refusal = FollowSymbolicLinks(targetPath, naming, target_)) return refusal;
   if (fs::path(target_).filename().empty()) return EISDIR;
   struct stat st = {};
-  if (stat(target_.c_str(), &st) == 0) {
+  const bool replacing = stat(target_.c_str(), &st) == 0;
+  if (replacing) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     if (const int refusal = WriteRefusal(target_, st)) return refusal;
     if (const int error = ReadFileAttributes(target_, st, attributes_)) return error;
-    replacing_ = true;
   } else if (errno != ENOENT) {
     return errno;
   } else {
     attributes_.mode = NewFileMode();
   }
-  if (replacing_ && backup.path) {
+  if (replacing && backup.path) {
     // The old file is opened now, so that a file that cannot be read stops
     // the save before anything is written rather than leaving it without
     // a backup.
@@ -492,10 +495,10 @@ int SafeFileWriter::WriteBackupFile() {
   return SyncFile(backupFd_, SavedFile::kBackup);
 }
 
-void SafeFileWriter::Undo(bool targetReplaced) {
-  // The backup's file holds the old file's bytes and attributes: it puts
-  // the old file back under its name, and is gone from where it lay.
-  if (targetReplaced && std::rename(backupTemp_.c_str(), target_.c_str()) == 0) backupTemp_.clear();
+void SafeFileWriter::PutBackOldFile() {
+  // The backup's file holds the old file's bytes and attributes: it takes
+  // the target's name again, and is gone from where it lay.
+  if (std::rename(backupTemp_.c_str(), target_.c_str()) == 0) backupTemp_.clear();
   Fail();
 }
 
@@ -520,7 +523,7 @@ bool SafeFileWriter::Commit() {
   if (!backupTemp_.empty()) {
     if (const int backupError = RenameFile(backupTemp_, backup_, SavedFile::kBackup)) {
       error_ = backupError;
-      Undo(true);
+      PutBackOldFile();
       return false;
     }
     backupTemp_.clear();

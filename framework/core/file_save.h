@@ -100,7 +100,7 @@ struct BackupRule {
 // The attributes of a file that its replacement and its backup take.
 struct FileAttributes {
   uint32_t mode = 0;   // the permission bits
-  int64_t owner = -1;  // -1: the user's, as the file is created
+  int64_t owner = -1;  // -1 for a new file, which takes the mode alone
   int64_t group = -1;
   // The extended attributes by name, the access control list among them.
   std::vector<std::pair<std::string, std::string>> extended;
@@ -145,15 +145,14 @@ class SafeFileWriter final : public ByteWriter {
   int Open(const std::string& targetPath, FileNaming naming, const BackupRule& backup);
   // Writes the backup's temporary file from the old file: 0, or the errno.
   int WriteBackupFile();
-  // After a failed commit: removes what the save made and puts back what it
-  // replaced.
-  void Undo(bool targetReplaced);
+  // After the backup failed to take its name behind the new file: the old
+  // file takes the target's name again.
+  void PutBackOldFile();
 
   std::string target_;
   std::string temp_;
   std::FILE* file_ = nullptr;
   FileAttributes attributes_;
-  bool replacing_ = false;  // the target exists
   std::string backup_;
   BackupKind backupKind_ = BackupKind::kReplace;
   int oldFile_ = -1;  // the file replaced, open for its backup
