@@ -294,8 +294,8 @@ TEST_F(FileSave, SafeWriterKeepsExtendedAttributes) {
 }
 
 // A replaced file gets no access list it did not have, although a new file
-// in its folder inherits the folder's: the save would otherwise open the
-// file to the users the list names.
+// in its folder inherits the folder's, as a new file should: the save would
+// otherwise open the file to the users the list names.
 TEST_F(FileSave, SafeWriterGivesAReplacedFileNoAccessListOfItsFolder) {
   fs::create_directory(dir_ / "listed");
   Write("listed/plain.KPR", "old");
@@ -307,6 +307,8 @@ TEST_F(FileSave, SafeWriterGivesAReplacedFileNoAccessListOfItsFolder) {
   EXPECT_EQ(Read("listed/plain.KPR"), "new");
   EXPECT_EQ(Attributes(Path("listed/plain.KPR")).count(kAccessListAttribute), 0u);
   EXPECT_EQ(Mode("listed/plain.KPR"), fs::perms(0660));
+  ASSERT_TRUE(Save("listed/new.KPR", "new"));
+  EXPECT_EQ(Attributes(Path("listed/new.KPR")).count(kAccessListAttribute), 1u);
 }
 
 // The result of a save made by `uid` in a child process: 0 when `path` now
