@@ -225,11 +225,11 @@ int ChooseAudioProfile(AuralisationState& state, const std::string& path);
 // Process and Play: refused while busy, and with kOutputIsInputMessage when
 // the output file is the WAV input or the profile by any of its names
 // (IsSameFile); whatever has the output's name, a link to nowhere too, is
-// replaced only after OK to kOverwriteOutputMessage (Cancel the default). Then the profile (or the
-// dry impulse), the progress window "Processing <n> impulses..." with
-// Cancel, the input processed into the output file, which then plays unless
-// cancelled or failed; without a sound device the message says where the
-// output file is. 1 when the output was written.
+// replaced only after OK to kOverwriteOutputMessage (Cancel the default).
+// Then the profile (or the dry impulse), the progress window "Processing
+// <n> impulses..." with Cancel, the input processed into the output file,
+// which then plays unless cancelled or failed; without a sound device the
+// message says where the output file is. 1 when the output was written.
 int ProcessAndPlay(AuralisationState& state, SoundSystem& sound);
 
 // Stops any sound and plays the WAV file in the background; the file's

@@ -47,7 +47,6 @@
 #include "design/model/project.h"
 #include "design/model/speaker_type.h"
 #include "framework/core/byte_codec.h"
-#include "framework/core/file_save.h"
 #include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
