@@ -131,7 +131,7 @@ bool ConfirmDiscardChanges() {
 void NewAbsorberDatabase() {
   if (!ConfirmDiscardChanges()) return;
   gAbsorberEditor.fileName.clear();
-  gAbsorberEditor.partlyRead = {};
+  gAbsorberEditor.partlyRead.paths.clear();
   gAbsorberEditor.database = {};
   gAbsorberEditor.modified = false;
   SetEditorTitle(kAbsorberEditorVersion);
@@ -160,11 +160,9 @@ void SaveAbsorberDatabaseAs() {
   AbsorberEditorState& editor = gAbsorberEditor;
   const std::string proposed = ProposedSaveName(editor.partlyRead, editor.fileName);
   if (!SaveFileDialog(kAbsorberDatabaseFilter, proposed.c_str())) return;
+  const std::string chosen = GetDialogDirectory() + GetDialogFileName();
   const std::string path = ChosenDatabasePath();
-  if (!ConfirmSaveOver(editor.partlyRead, path, kOverwritePartlyReadDatabaseMessage) ||
-      !WriteAbsorberDatabaseFile(path, editor.database))
-    return;
-  NoteFileSaved(editor.partlyRead, path);
+  if (WriteAbsorberDatabaseFile(path, editor.database, NamingOf(chosen, path)) != 1) return;
   editor.fileName = path;
   editor.modified = false;
   SetEditorTitle(Utf8ToCp1252(path));

@@ -26,7 +26,7 @@ struct AbsorberEditorState {
   std::string fileName;  // the file last opened or saved (UTF-8); empty after New
   // The file the database was loaded from in part (records past the 200th
   // or a partial record left out): saving over it would drop them.
-  PartlyReadFiles partlyRead;
+  PartlyReadFiles partlyRead{kOverwritePartlyReadDatabaseMessage};
   bool modified = false;
   platform::Window panel = platform::Window::kNone;  // none until New or Open first shows it
   PanelMode mode = PanelMode::kView;

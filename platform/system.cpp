@@ -63,11 +63,6 @@ std::int64_t FileSize(std::string_view path) {
   return error ? -1 : std::int64_t(size);
 }
 
-bool CopyFileOverwrite(std::string_view from, std::string_view to) {
-  std::error_code error;
-  return fs::copy_file(PathOf(from), PathOf(to), fs::copy_options::overwrite_existing, error) && !error;
-}
-
 bool DeleteFile(std::string_view path) {
   std::error_code error;
   return fs::remove(PathOf(path), error) && !error;

@@ -21,7 +21,6 @@ std::tm LocalTime();
 // Files. Paths use '/'.
 bool FileExists(std::string_view path);
 std::int64_t FileSize(std::string_view path);  // -1 when missing
-bool CopyFileOverwrite(std::string_view from, std::string_view to);
 bool DeleteFile(std::string_view path);
 
 // Cursors. Each window chooses the cursor shown over its client area

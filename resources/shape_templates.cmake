@@ -3,9 +3,8 @@
 # into their RCDATA blocks <build>/resources/rcdata/<NAME>.bin at build time
 # by a small host tool.
 
-add_executable(korvane_shape_template_tool tools/shape_template_tool.cpp
-               ${PROJECT_SOURCE_DIR}/framework/core/byte_codec.cpp
-               ${PROJECT_SOURCE_DIR}/framework/core/state_reset.cpp)
+add_executable(korvane_shape_template_tool tools/shape_template_tool.cpp)
+target_link_libraries(korvane_shape_template_tool PRIVATE korvane_framework_core)
 target_include_directories(korvane_shape_template_tool PRIVATE ${PROJECT_SOURCE_DIR})
 korvane_warnings(korvane_shape_template_tool)
 

@@ -2,9 +2,8 @@
 # turned into its RCDATA block <build>/resources/rcdata/STANDARDFONT.bin at
 # build time by a small host tool.
 
-add_executable(korvane_stroke_font_tool tools/stroke_font_tool.cpp
-               ${PROJECT_SOURCE_DIR}/framework/core/byte_codec.cpp
-               ${PROJECT_SOURCE_DIR}/framework/core/state_reset.cpp)
+add_executable(korvane_stroke_font_tool tools/stroke_font_tool.cpp)
+target_link_libraries(korvane_stroke_font_tool PRIVATE korvane_framework_core)
 target_include_directories(korvane_stroke_font_tool PRIVATE ${PROJECT_SOURCE_DIR})
 korvane_warnings(korvane_stroke_font_tool)
 

@@ -6,6 +6,7 @@
 #include "design/model/shape_file.h"
 #include "design/model/speaker_database.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 #include "framework/model/packed_object.h"
 
@@ -167,8 +168,9 @@ bool WriteDrawing(ByteWriter& writer, const ProjectHeader& header, const LayerTa
 }
 
 int SaveDrawingFile(const std::string& path, const ProjectHeader& header, const LayerTable& layers,
-                    const ObjectList& objects) {
-  SafeFileWriter writer(path);
+                    const ObjectList& objects, FileNaming naming) {
+  SafeFileWriter writer(path, naming);
+  if (writer.Declined()) return 0;
   if (!WriteDrawing(writer, header, layers, objects) || !writer.Commit()) {
     ShowMessage(WithSystemReason(kWriteFailedMessage, writer.SystemError()).c_str(), nullptr, kMsgOk);
     return 0;

@@ -37,6 +37,7 @@
 
 #include "design/model/project_file.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
@@ -88,11 +89,13 @@ int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList&
 // objects.
 bool WriteDrawing(ByteWriter& writer, const ProjectHeader& header, const LayerTable& layers, const ObjectList& objects);
 // Save drawing after its dialog, to the path as ForceDrawingExtension gives
-// it, through a temporary file. 1 when saved (the caller clears the
-// drawing's modified mark); 0 after "Couldn´t write data to disk !" (and the
-// system's reason where it gave one), with the old file as it was.
+// it, named as `naming` says, through a temporary file (SafeFileWriter). 1
+// when saved (the caller clears the drawing's modified mark); 0 after
+// "Couldn´t write data to disk !" (and the system's reason where it gave
+// one), with the old file as it was, or when the user declined to replace a
+// file read in part.
 int SaveDrawingFile(const std::string& path, const ProjectHeader& header, const LayerTable& layers,
-                    const ObjectList& objects);
+                    const ObjectList& objects, FileNaming naming = FileNaming::kByUser);
 
 // The path with ".TCF" appended unless it ends so in any case.
 std::string ForceDrawingExtension(const std::string& path);

@@ -5,6 +5,7 @@
 #include "design/model/project.h"
 #include "framework/base/framework_windows.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/geometry.h"
 #include "framework/core/state_reset.h"
 
@@ -83,7 +84,7 @@ int WriteViewerHistory() {
   record.unitFlag = gUnitFlag;
   const std::string path = ViewerHistoryPath(GetStartDirectory());
   if (path.empty()) return 0;
-  SafeFileWriter writer(path);
+  SafeFileWriter writer(path, FileNaming::kByProgram);
   const std::vector<uint8_t> bytes = EncodeViewerHistory(record);
   return writer.IsOpen() && writer.Bytes(bytes.data(), bytes.size()) && writer.Commit() ? 1 : 0;
 }

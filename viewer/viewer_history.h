@@ -67,5 +67,6 @@ void ResetViewerHistory();
 int ReadViewerHistory();
 // After a unit command: the current project into the recent list (unless it
 // is the unnamed one or already listed), the unit flag, then the file
-// written whole. 1 when written, 0 when it cannot be created.
+// written whole, following no link at its name that another user may have
+// planted (FileNaming::kByProgram). 1 when written, 0 when it cannot be.
 int WriteViewerHistory();

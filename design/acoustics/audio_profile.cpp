@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 #include "framework/core/text_lines.h"
 
@@ -52,10 +53,14 @@ void WriteBandRecord(ByteWriter& writer, const ProfileBandRecord& values) {
   writer.Zeros(kProfileRecordSize - kProfileBandValuesOffset - 4 * values.size());
 }
 
-int WriteProfileFile(const std::string& path, const AudioProfile& profile) {
-  SafeFileWriter writer(path);
-  if (!writer.IsOpen() || !WriteAudioProfileFile(writer, profile) || !writer.Commit()) {
-    ShowMessage(kCantWriteProfileMessage, nullptr, kMsgOk);
+// Writes the profile to the path the user chose, with ".KAP" appended
+// unless it ends so in any case.
+int WriteProfileFile(const std::string& chosenPath, const AudioProfile& profile) {
+  const std::string path = ForceExtension(chosenPath, kAudioProfileExtension);
+  SafeFileWriter writer(path, NamingOf(chosenPath, path));
+  if (writer.Declined()) return 0;
+  if (!WriteAudioProfileFile(writer, profile) || !writer.Commit()) {
+    ShowMessage(WithSystemReason(kCantWriteProfileMessage, writer.SystemError()).c_str(), nullptr, kMsgOk);
     return 0;
   }
   return 1;
@@ -190,6 +195,5 @@ std::optional<float> ParseListenAngle(std::string_view text) {
 
 int StoreAudioProfile(const std::string& path, const ObjectList& model, const RayResults& results,
                       const std::string& description, float listenAngle) {
-  return WriteProfileFile(ForceExtension(path, kAudioProfileExtension),
-                          StoredAudioProfile(model, results, description, listenAngle));
+  return WriteProfileFile(path, StoredAudioProfile(model, results, description, listenAngle));
 }

@@ -9,6 +9,7 @@
 
 #include "design/acoustics/wav_file.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 #include "framework/core/state_reset.h"
 #include "framework/core/text_encoding.h"
@@ -247,9 +248,10 @@ ProcessOutcome ProcessWavFile(AudioProcessor& processor, const std::string& inpu
     return ProcessOutcome::kFailed;
   }
   const uint32_t total = input.info().SampleCount();
-  SafeFileWriter output(outputPath);
+  // The output's name is the program's, made from the profile's.
+  SafeFileWriter output(outputPath, FileNaming::kByProgram);
   if (!output.IsOpen() || !WriteWavHeader(output, input.info().formatRecord, total)) {
-    ShowWavMessage(kCannotWriteWavMessage);
+    ShowWavMessage(WithSystemReason(kCannotWriteWavMessage, output.SystemError()).c_str());
     return ProcessOutcome::kFailed;
   }
   std::vector<int16_t> samples(kProcessBatch);
@@ -262,7 +264,7 @@ ProcessOutcome ProcessWavFile(AudioProcessor& processor, const std::string& inpu
     }
     ProcessSamples(processor, std::span(samples).first(read));
     if (!WriteWavSamples(output, std::span(samples).first(read))) {
-      ShowWavMessage(kCannotWriteWavMessage);
+      ShowWavMessage(WithSystemReason(kCannotWriteWavMessage, output.SystemError()).c_str());
       return ProcessOutcome::kFailed;
     }
     done += uint32_t(read);
@@ -273,7 +275,7 @@ ProcessOutcome ProcessWavFile(AudioProcessor& processor, const std::string& inpu
     }
   }
   if (!output.Commit()) {
-    ShowWavMessage(kCannotWriteWavMessage);
+    ShowWavMessage(WithSystemReason(kCannotWriteWavMessage, output.SystemError()).c_str());
     return ProcessOutcome::kFailed;
   }
   return ProcessOutcome::kDone;
@@ -332,8 +334,9 @@ int ProcessAndPlay(AuralisationState& state, SoundSystem& sound) {
     ShowWavMessage(kOutputIsInputMessage);
     return 0;
   }
+  // Whatever has the name, a link to nowhere too, is replaced: ask first.
   std::error_code error;
-  if (std::filesystem::exists(state.outputPath, error) &&
+  if (std::filesystem::exists(std::filesystem::symlink_status(state.outputPath, error)) &&
       ShowMessage(kOverwriteOutputMessage, nullptr, kMsgOkCancel | kMsgDefaultButton2 | kMsgIconExclamation) != kIdOk)
     return 0;
   AudioProcessor processor;

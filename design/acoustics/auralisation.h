@@ -154,11 +154,12 @@ bool ShowProcessingProgress(double percent);
 
 enum class ProcessOutcome { kDone, kCancelled, kFailed };
 // Processes the WAV input into the output file, as many samples as the
-// input has, with the progress every 100 ms. The output is written beside
-// its path and put in its place only when complete: a Cancel or a failure
-// leaves any old file as it was. Failures show "Cannot read input WAVE
-// file" (also for a data chunk that ends early), "Input file must be a
-// 16-bit mono PCM WAVE file" or "Cannot write output WAVE file".
+// input has, with the progress every 100 ms. The output, whose name the
+// program made (FileNaming::kByProgram), is written beside its path and put
+// in its place only when complete: a Cancel or a failure leaves any old file
+// as it was. Failures show "Cannot read input WAVE file" (also for a data
+// chunk that ends early), "Input file must be a 16-bit mono PCM WAVE file"
+// or "Cannot write output WAVE file" with the system's reason.
 ProcessOutcome ProcessWavFile(AudioProcessor& processor, const std::string& inputPath, const std::string& outputPath);
 
 // ---- The commands' state ----
@@ -223,12 +224,12 @@ int ChooseAudioProfile(AuralisationState& state, const std::string& path);
 
 // Process and Play: refused while busy, and with kOutputIsInputMessage when
 // the output file is the WAV input or the profile by any of its names
-// (IsSameFile); an output file that exists is replaced only after OK to
-// kOverwriteOutputMessage (Cancel the default). Then the profile (or the
-// dry impulse), the progress window "Processing <n> impulses..." with
-// Cancel, the input processed into the output file, which then plays unless
-// cancelled or failed; without a sound device the message says where the
-// output file is. 1 when the output was written.
+// (IsSameFile); whatever has the output's name, a link to nowhere too, is
+// replaced only after OK to kOverwriteOutputMessage (Cancel the default).
+// Then the profile (or the dry impulse), the progress window "Processing
+// <n> impulses..." with Cancel, the input processed into the output file,
+// which then plays unless cancelled or failed; without a sound device the
+// message says where the output file is. 1 when the output was written.
 int ProcessAndPlay(AuralisationState& state, SoundSystem& sound);
 
 // Stops any sound and plays the WAV file in the background; the file's

@@ -9,6 +9,8 @@
 #include "design/model/loudspeaker.h"
 #include "design/model/speaker_database.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
 #include "framework/core/text_format.h"
@@ -154,7 +156,7 @@ ClusterRun ComputeClusterBalloon(std::span<const GraphicObject* const> selected,
   return ClusterRun::kDone;
 }
 
-int WriteClusterDatabase(const ClusterBalloon& cluster, std::string_view description, const std::string& path) {
+int WriteClusterDatabase(const ClusterBalloon& cluster, std::string_view description, const std::string& chosenPath) {
   if (!cluster.record) return 0;
   SpeakerType record;
   record.bytes = cluster.record->bytes;
@@ -170,10 +172,12 @@ int WriteClusterDatabase(const ClusterBalloon& cluster, std::string_view descrip
     }
     AppendObjectToList(part, shape.list());
   }
-  SafeFileWriter writer(path);
-  if (!whole || !writer.IsOpen() || !WriteSpeakerDatabaseHeader(writer, 1) ||
-      !WriteSpeakerDatabaseRecord(writer, record, shape.list()) || !writer.Commit()) {
-    ShowMessage(kWriteFailedMessage, nullptr, kMsgOk);
+  const std::string path = ForceExtension(chosenPath, kSpeakerDatabaseExtension);
+  SafeFileWriter writer(path, NamingOf(chosenPath, path));
+  if (writer.Declined()) return 0;
+  if (!whole || !WriteSpeakerDatabaseHeader(writer, 1) || !WriteSpeakerDatabaseRecord(writer, record, shape.list()) ||
+      !writer.Commit()) {
+    ShowMessage(WithSystemReason(kWriteFailedMessage, writer.SystemError()).c_str(), nullptr, kMsgOk);
     return 0;
   }
   return 1;

@@ -76,7 +76,8 @@ ClusterRun ComputeClusterBalloon(std::span<const GraphicObject* const> selected,
                                  ClusterBalloon& cluster);
 
 // Writes the computed cluster with `description` (its first 40 characters)
-// as its comment into a one-record database at `path`, through a file
-// beside it that replaces it only when whole. 1 when written; 0 after
-// "Couldn´t write data to disk !", the old file left as it was.
-int WriteClusterDatabase(const ClusterBalloon& cluster, std::string_view description, const std::string& path);
+// as its comment into a one-record database at the path the user chose with
+// ".KSB" appended unless it ends so in any case, through a file beside it
+// that replaces it only when whole. 1 when written; 0 after "Couldn´t write
+// data to disk !", the old file left as it was.
+int WriteClusterDatabase(const ClusterBalloon& cluster, std::string_view description, const std::string& chosenPath);

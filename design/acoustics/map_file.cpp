@@ -9,6 +9,7 @@
 #include "design/acoustics/calc_faces.h"
 #include "design/acoustics/level_map.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 
 namespace {
@@ -198,13 +199,15 @@ int ReadMapFile(ByteReader& reader, const DesignTables& design) {
 
 int SaveMapFile(const std::string& chosenPath, const std::string& description) {
   const std::string path = ForceExtension(chosenPath, kMapExtension);
-  SafeFileWriter writer(path);
+  SafeFileWriter writer(path, NamingOf(chosenPath, path));
+  if (writer.Declined()) return 0;
   if (!writer.IsOpen()) {
-    ShowMessage("Can\xB4t write file to disk", nullptr, kMsgOk);
+    ShowMessage(WithSystemReason("Can\xB4t write file to disk", writer.SystemError()).c_str(), nullptr, kMsgOk);
     return 0;
   }
   if (!WriteMapFile(writer, description) || !writer.Commit()) {
-    ShowMessage("Couldn\xB4t write file to disk", "Disk full !", kMsgOk);
+    ShowMessage(WithSystemReason("Couldn\xB4t write file to disk", writer.SystemError()).c_str(), "Disk full !",
+                kMsgOk);
     return 0;
   }
   gLevelMap.description = description;

@@ -6,6 +6,7 @@
 
 #include "design/acoustics/ray_paths.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 #include "framework/model/layers.h"
 #include "framework/model/packed_object.h"
@@ -88,9 +89,11 @@ bool ReadRayFileContents(ByteReader& reader, RayFileContents& contents) {
 
 int StoreRayFile(const std::string& path, const ObjectList& model, const std::string& description,
                  double meanFreePath) {
-  SafeFileWriter writer(ForceExtension(path, kRayFileExtension));
-  if (!writer.IsOpen() || !WriteRayFile(writer, model, description, meanFreePath) || !writer.Commit()) {
-    ShowMessage("Can\xB4t write file to disk", nullptr, kMsgOk);
+  const std::string written = ForceExtension(path, kRayFileExtension);
+  SafeFileWriter writer(written, NamingOf(path, written));
+  if (writer.Declined()) return 0;
+  if (!WriteRayFile(writer, model, description, meanFreePath) || !writer.Commit()) {
+    ShowMessage(WithSystemReason("Can\xB4t write file to disk", writer.SystemError()).c_str(), nullptr, kMsgOk);
     return 0;
   }
   return 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/core/file_save.h"
 #include "framework/core/text_lines.h"
 
 namespace {
@@ -26,10 +27,10 @@ double TransmissionIndex(double m, size_t frequencyIndex) {
   return (snr + 15) / 30;
 }
 
-// Writes "<what>: <the system's reason>" to standard error, and into
-// `failure` when given.
-void ReportLogFailure(const char* what, std::string* failure) {
-  const std::string line = std::string(what) + ": " + std::strerror(errno);
+// Writes "<what>: <the system's reason for `error`>" to standard error, and
+// into `failure` when given.
+void ReportLogFailure(const char* what, int error, std::string* failure) {
+  const std::string line = std::string(what) + ": " + std::strerror(error);
   std::fprintf(stderr, "%s\n", line.c_str());
   if (failure) *failure = line;
 }
@@ -78,8 +79,9 @@ float StiAll(PointLevels levels, const StiRoom& room) {
 }
 
 StiLogFile OpenStiLogFile(const std::string& path, std::string* failure) {
-  StiLogFile file(std::fopen(path.c_str(), "a"));
-  if (!file) ReportLogFailure("Failed to open log file", failure);
+  int error = 0;
+  StiLogFile file(OpenForAppend(path, error));
+  if (!file) ReportLogFailure("Failed to open log file", error, failure);
   return file;
 }
 
@@ -94,7 +96,7 @@ bool AppendStiLines(std::FILE* file, const StiDetail& detail, std::string* failu
     lines += '\n';
   }
   if (std::fwrite(lines.data(), 1, lines.size(), file) == lines.size() && std::fflush(file) == 0) return true;
-  ReportLogFailure("Failed to write log file", failure);
+  ReportLogFailure("Failed to write log file", errno, failure);
   return false;
 }
 

@@ -59,9 +59,11 @@ struct StiLogCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using StiLogFile = std::unique_ptr<std::FILE, StiLogCloser>;
-// Opens `path` for appending; when it cannot, writes "Failed to open log
-// file" and the system's reason to standard error, puts that line (without
-// its newline) into `failure` when given, and returns an empty file.
+// Opens `path`, a name the program made, for appending (OpenForAppend: a
+// new file is created exclusively, and no link another user may have
+// planted is followed); when it cannot, writes "Failed to open log file"
+// and the system's reason to standard error, puts that line (without its
+// newline) into `failure` when given, and returns an empty file.
 StiLogFile OpenStiLogFile(const std::string& path, std::string* failure = nullptr);
 // Appends one line "band,MTI,level" per band ("%d,%f,%.1f" with '.' in any
 // locale). False when the write fails, with "Failed to write log file" and

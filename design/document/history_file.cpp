@@ -4,6 +4,7 @@
 
 #include "design/model/project.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int LoadHistoryRecord(const std::string& path, HistoryRecord& record) {
 }
 
 int StoreHistoryRecord(const std::string& path, const HistoryRecord& record) {
-  SafeFileWriter writer(path);
+  SafeFileWriter writer(path, FileNaming::kByProgram);
   const std::vector<uint8_t> bytes = EncodeHistory(record);
   return writer.IsOpen() && writer.Bytes(bytes.data(), bytes.size()) && writer.Commit() ? 1 : 0;
 }

@@ -60,4 +60,6 @@ bool PushRecentProject(HistoryRecord& record, const std::string& path);
 // size (the record is then as it was).
 int LoadHistoryRecord(const std::string& path, HistoryRecord& record);
 // 1 when written whole, 0 when it could not be (the old file then stays).
+// The name is the program's, so a link at it that another user may have
+// planted is not followed (FileNaming::kByProgram).
 int StoreHistoryRecord(const std::string& path, const HistoryRecord& record);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 #include "framework/core/text_format.h"
 #include "framework/core/text_lines.h"
@@ -193,8 +194,9 @@ bool WriteAbsorberDatabase(ByteWriter& writer, const AbsorberDatabase& database)
   return writer.ok();
 }
 
-int WriteAbsorberDatabaseFile(const std::string& path, const AbsorberDatabase& database) {
-  SafeFileWriter writer(path);
+int WriteAbsorberDatabaseFile(const std::string& path, const AbsorberDatabase& database, FileNaming naming) {
+  SafeFileWriter writer(path, naming);
+  if (writer.Declined()) return -1;
   WriteAbsorberDatabase(writer, database);
   if (!writer.Commit()) {
     ShowMessage(WithSystemReason(kWriteFailedMessage, writer.SystemError()).c_str(), nullptr, kMsgOk);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/partial_read.h"
 
 constexpr int kAbsorberBandCount = 7;  // 125 Hz .. 8 kHz
@@ -126,10 +127,13 @@ int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database
 int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const char* badFormatMessage,
                          ReadLosses& losses);
 
-// Writes the magic field and the database's records in table order. The file
-// is replaced only when everything was written; otherwise shows
-// kWriteFailedMessage (with the system's reason as a second line where it
-// gave one), keeps the old file and returns 0. Returns 1 when written.
-int WriteAbsorberDatabaseFile(const std::string& path, const AbsorberDatabase& database);
+// Writes the magic field and the database's records in table order to
+// `path`, named as `naming` says (SafeFileWriter). The file is replaced only
+// when everything was written; otherwise shows kWriteFailedMessage (with the
+// system's reason as a second line where it gave one), keeps the old file
+// and returns 0. Returns 1 when written, -1 (nothing said, nothing written)
+// when the user declined to replace a file read in part.
+int WriteAbsorberDatabaseFile(const std::string& path, const AbsorberDatabase& database,
+                              FileNaming naming = FileNaming::kByUser);
 // The file's bytes to `writer`; false when a write failed.
 bool WriteAbsorberDatabase(ByteWriter& writer, const AbsorberDatabase& database);

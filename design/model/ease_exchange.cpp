@@ -8,6 +8,7 @@
 #include "design/model/project_file.h"
 #include "framework/core/byte_codec.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/geometry.h"
 #include "framework/core/partial_read.h"
 #include "framework/core/services.h"
@@ -120,10 +121,14 @@ std::string KeyNumbersLine(std::string_view key, std::string_view numbers) {
   return FormatKeyValueLine(key, "") + std::string(numbers);
 }
 
-int WriteExchangeFile(const std::string& path, const std::string& text) {
-  SafeFileWriter writer(path);
-  if (!writer.IsOpen() || !writer.Bytes(text.data(), text.size()) || !writer.Commit()) {
-    ShowMessage(kWriteFailedMessage, nullptr, kMsgOk);
+// Writes `text` to the path the user chose with `extension` appended unless
+// it ends so in any case.
+int WriteExchangeFile(const std::string& chosen, std::string_view extension, const std::string& text) {
+  const std::string path = ForceExtension(chosen, extension);
+  SafeFileWriter writer(path, NamingOf(chosen, path));
+  if (writer.Declined()) return 0;
+  if (!writer.Bytes(text.data(), text.size()) || !writer.Commit()) {
+    ShowMessage(WithSystemReason(kWriteFailedMessage, writer.SystemError()).c_str(), nullptr, kMsgOk);
     return 0;
   }
   return 1;
@@ -330,12 +335,12 @@ void ShowTypeNamesChanged(std::span<const ExchangeSpeaker> speakers, TypeNameWri
 
 using SpeakerFormatter = std::string (*)(std::span<const ExchangeSpeaker>);
 
-// Writes `speakers` to `path` as `format` lays them out, then says which type
-// names the layout changed.
-int ExportSpeakers(const std::string& path, const std::vector<ExchangeSpeaker>& speakers, SpeakerFormatter format,
-                   TypeNameWriter written) {
+// Writes `speakers` as `format` lays them out (WriteExchangeFile), then
+// says which type names the layout changed.
+int ExportSpeakers(const std::string& chosen, std::string_view extension, const std::vector<ExchangeSpeaker>& speakers,
+                   SpeakerFormatter format, TypeNameWriter written) {
   if (speakers.empty()) return -1;
-  if (WriteExchangeFile(path, format(speakers)) != 1) return 0;
+  if (WriteExchangeFile(chosen, extension, format(speakers)) != 1) return 0;
   ShowTypeNamesChanged(speakers, written);
   return 1;
 }
@@ -419,7 +424,7 @@ bool FormatFacesEase2(std::span<const GraphicObject* const> objects, std::string
 
 int ExportFacesEase3(const std::string& path, std::span<const GraphicObject* const> objects) {
   if (objects.empty()) return -1;
-  return WriteExchangeFile(ForceExtension(path, kEase3FaceExtension), FormatFacesEase3(objects));
+  return WriteExchangeFile(path, kEase3FaceExtension, FormatFacesEase3(objects));
 }
 
 int ExportFacesEase2(const std::string& path, std::span<const GraphicObject* const> objects) {
@@ -429,7 +434,7 @@ int ExportFacesEase2(const std::string& path, std::span<const GraphicObject* con
     ShowMessage(kEase2FaceTooLargeMessage, nullptr, kMsgOk);
     return 0;
   }
-  return WriteExchangeFile(ForceExtension(path, kEase2ExportExtension), text);
+  return WriteExchangeFile(path, kEase2ExportExtension, text);
 }
 
 FaceImport ReadFacesEase3(const std::vector<std::string>& lines) {
@@ -548,12 +553,12 @@ std::string FormatSpeakersEase2(std::span<const ExchangeSpeaker> speakers) {
 }
 
 int ExportSpeakersEase3(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types) {
-  return ExportSpeakers(ForceExtension(path, kEase3SpeakerExtension), ExchangeSpeakersOf(model, types),
+  return ExportSpeakers(path, kEase3SpeakerExtension, ExchangeSpeakersOf(model, types),
                         FormatSpeakersEase3, WrittenTypeNameEase3);
 }
 
 int ExportSpeakersEase2(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types) {
-  return ExportSpeakers(ForceExtension(path, kEase2ExportExtension), ExchangeSpeakersOf(model, types),
+  return ExportSpeakers(path, kEase2ExportExtension, ExchangeSpeakersOf(model, types),
                         FormatSpeakersEase2, WrittenTypeNameEase2);
 }
 

@@ -11,7 +11,7 @@ MaterialState gMaterials;
 
 void ResetMaterials() {
   gMaterials.databasePath.clear();
-  gMaterials.partlyRead = {};
+  gMaterials.partlyRead.paths.clear();
   ResetProjectMaterials();
 }
 

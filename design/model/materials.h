@@ -14,7 +14,7 @@ struct MaterialState {
   std::string databasePath;  // the loaded database file; empty when none is loaded
   // The file the database was loaded from in part (records past the 200th
   // or a partial record left out): saving over it would drop them.
-  PartlyReadFiles partlyRead;
+  PartlyReadFiles partlyRead{kOverwritePartlyReadDatabaseMessage};
 };
 extern MaterialState gMaterials;
 

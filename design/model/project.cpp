@@ -28,5 +28,5 @@ void ClearProjectModel() {
   ResetSpeakerModel();
   ResetProjectMaterials();
   gProject.path = kDefaultProjectPath;
-  gProject.partlyRead = {};
+  gProject.partlyRead.paths.clear();
 }

@@ -45,13 +45,18 @@ struct ProjectViewSettings {
   bool operator==(const ProjectViewSettings&) const = default;
 };
 
+// Asked (caption "WARNING", OK/Cancel) before a save over the file the
+// project was read from in part.
+inline constexpr char kOverwritePartlyReadProjectMessage[] =
+    "Only part of this project was loaded. Overwrite the file ?";
+
 struct ProjectState {
   std::string path = kDefaultProjectPath;
   // Non-zero while the model holds unsaved changes (commands set 1 or 65535).
   uint16_t modified = 0;
   // The file the project was opened from when the read left something out:
   // a save over it asks first.
-  PartlyReadFiles partlyRead;
+  PartlyReadFiles partlyRead{kOverwritePartlyReadProjectMessage};
   // The folder of the last project opened or saved, with its trailing '/'.
   std::string lastProjectFolder;
   int32_t reverbMethod = 0;  // 0 Sabine, 1 Eyring, 2 Fitzroy, 3 measured

@@ -9,8 +9,8 @@
 #include "design/model/loudspeaker.h"
 #include "design/model/map_file_header.h"
 #include "design/model/materials.h"
-#include "framework/core/file_copy.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 #include "framework/model/layers.h"
 #include "framework/model/undo_ring.h"
@@ -125,15 +125,6 @@ void RebuildSpeakerSymbols() {
     Loudspeaker speaker;
     if (ReadLoudspeaker(*it, speaker)) BuildSpeakerSymbol(speaker, *it, true);
   }
-}
-
-// Copies the file at `from` over `to` (CopyWholeFile, which keeps its mode
-// and extended attributes), so that a private project keeps a private
-// backup. True when there was nothing to copy, too; false otherwise with the
-// system's reason, if it gave one, in `error`.
-bool BackUpFile(const std::string& from, const std::string& to, int& error) {
-  if (!FileReader(from).IsOpen()) return true;
-  return CopyWholeFile(from, to, CopyTarget::kReplace, error);
 }
 
 // kSpeakerTypesResetMessage with the types' names; nothing for none.
@@ -391,17 +382,13 @@ std::string ProjectBackupPath(const std::string& path) {
 
 int SaveProjectFile(const std::string& chosenPath, const std::function<bool(ByteWriter&)>& writeTrailer) {
   const std::string path = ForceProjectExtension(chosenPath);
-  if (!ConfirmSaveOver(gProject.partlyRead, path, kOverwritePartlyReadProjectMessage)) return 0;
-  SafeFileWriter writer(path);
   // The backup lies beside the file written, which a link may name.
-  int backupError = 0;
-  if (!writer.IsOpen() || !WriteProjectFile(writer) || (writeTrailer && !writeTrailer(writer)) ||
-      !BackUpFile(path, ProjectBackupPath(writer.File()), backupError) || !writer.Commit()) {
-    const int error = backupError != 0 ? backupError : writer.SystemError();
-    ShowFileMessage(WithSystemReason(kCantWriteFileMessage, error).c_str());
+  SafeFileWriter writer(path, NamingOf(chosenPath, path), {ProjectBackupPath, BackupKind::kReplace});
+  if (writer.Declined()) return 0;
+  if (!WriteProjectFile(writer) || (writeTrailer && !writeTrailer(writer)) || !writer.Commit()) {
+    ShowFileMessage(WithSystemReason(kCantWriteFileMessage, writer.SystemError()).c_str());
     return 0;
   }
-  NoteFileSaved(gProject.partlyRead, path);
   gProject.modified = 0;
   gProject.path = path;
   gProject.lastProjectFolder = FolderOfPath(path);

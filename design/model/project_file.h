@@ -69,10 +69,6 @@ constexpr uint32_t kSettingsObjectState = 224;
 inline constexpr char kInvalidFileFormatMessage[] = "Invalid file format !";
 inline constexpr char kCantLocateFileMessage[] = "Can\xB4t locate file";
 inline constexpr char kCantWriteFileMessage[] = "Can\xB4t write file -write protection?";
-// Asked (caption "WARNING", OK/Cancel) before a save over the file the
-// project was read from in part.
-inline constexpr char kOverwritePartlyReadProjectMessage[] =
-    "Only part of this project was loaded. Overwrite the file ?";
 // The line of a read that left out objects it could not load; %u is their
 // number.
 inline constexpr char kObjectsLeftOutMessage[] = "Invalid objects not loaded : %u";
@@ -179,19 +175,19 @@ int ParseProjectFile(const std::string& path, ProjectModel& model);
 // Parses a "KORVANE V1.27  " project; an unopenable file ends silently.
 int ParseOldProjectFile(const std::string& path, ProjectModel& model);
 
-// Saves the project: the path gets ".KPR" unless it ends so in any case;
-// over the file the project was read from in part (by any of its names)
-// it first asks kOverwritePartlyReadProjectMessage, and writes nothing
-// unless OK. The file (WriteProjectFile, then `writeTrailer` when given) is
-// written in full beside the target, the old file is copied to
-// "<name>_old.KPR" beside it (both through symbolic links, to the file the
-// link names), and only then is the new file put in its place. 1 when saved
-// (the path becomes the project path, its folder the last project folder,
-// the file no longer counts as read in part and the mark is cleared); 0
-// when the question was cancelled, or after "Can´t write file -write
-// protection?", with the system's reason as a second line where it gave
-// one, with the old file, its backup and the mark as they were. A
-// write-protected project or backup is refused (SafeFileWriter).
+// Saves the project: the path gets ".KPR" unless it ends so in any case.
+// The file (WriteProjectFile, then `writeTrailer` when given) is written in
+// full beside the target and put in its place with a backup of the old file
+// as "<name>_old.KPR" beside it (SafeFileWriter: the target's links are
+// followed, the backup's name is the program's and follows none). A save
+// over the file the project was read from in part, or a backup over it,
+// first asks kOverwritePartlyReadProjectMessage and writes nothing unless
+// OK. 1 when saved (the path becomes the project path, its folder the last
+// project folder, and the mark is cleared); 0 when the question was
+// cancelled, or after "Can´t write file -write protection?", with the
+// system's reason as a second line where it gave one, with the old file,
+// its backup and the mark as they were. A write-protected project or
+// backup, and an old project that cannot be read, are refused.
 int SaveProjectFile(const std::string& path, const std::function<bool(ByteWriter&)>& writeTrailer);
 // Writes the project's model, types, materials and settings to `writer`.
 bool WriteProjectFile(ByteWriter& writer);

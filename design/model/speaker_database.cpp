@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "design/model/shape_file.h"
-#include "framework/core/file_copy.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/services.h"
 #include "framework/model/packed_object.h"
 
@@ -187,7 +187,7 @@ void ResetSpeakerDatabase(SpeakerDatabase& database) {
   database.currentRecordIndex = 0;
   database.modified = false;
   database.fileName = kNewSpeakerDatabaseName;
-  database.partlyRead = {};
+  database.partlyRead.paths.clear();
 }
 
 int ConfirmDiscardDatabase(const SpeakerDatabase& database) {
@@ -304,17 +304,16 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
   return result;
 }
 
-int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path) {
+int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path, FileNaming naming) {
   if (database.records.empty()) return -1;
-  if (!ConfirmSaveOver(database.partlyRead, path, kOverwritePartlyReadDatabaseMessage)) return 0;
-  SafeFileWriter writer(path);
+  SafeFileWriter writer(path, naming);
+  if (writer.Declined()) return 0;
   if (!WriteDatabase(writer, database.records) || !writer.Commit()) {
     ShowText(WithSystemReason(kWriteFailedMessage, writer.SystemError()).c_str());
     return 0;
   }
   database.fileName = path;
   database.modified = false;
-  NoteFileSaved(database.partlyRead, path);
   return 1;
 }
 
@@ -384,16 +383,13 @@ int ConvertV130Database(const std::string& path, const std::string& copyPath, Re
     return 0;
   }
 
-  int error = 0;
-  if (!CopyWholeFile(path, copyPath, CopyTarget::kNewFile, error)) {
-    ShowText(WithSystemReason(kCantWriteDatabaseMessage, error).c_str());
-    return 0;
-  }
-  SafeFileWriter writer(path);
+  // The V130 file is kept under a name nothing has, as the backup of the
+  // save that converts it.
+  SafeFileWriter writer(path, FileNaming::kByUser,
+                        {[&](const std::string&) { return copyPath; }, BackupKind::kNewName});
+  if (writer.Declined()) return 0;
   if (!WriteDatabase(writer, converted) || !writer.Commit()) {
     ShowText(WithSystemReason(kCantWriteDatabaseMessage, writer.SystemError()).c_str());
-    std::error_code ignored;
-    std::filesystem::remove(copyPath, ignored);
     return 0;
   }
   if (lost.LostAny()) lost.Note("The V130 file is kept as \"" + FileNameOf(copyPath) + "\".");

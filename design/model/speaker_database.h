@@ -42,6 +42,7 @@
 
 #include "design/model/speaker_type.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 
@@ -132,7 +133,7 @@ struct SpeakerDatabase {
   std::string fileName = kNewSpeakerDatabaseName;
   // Files opened or merged whose reading left something out: they hold
   // more than the database took from them.
-  PartlyReadFiles partlyRead;
+  PartlyReadFiles partlyRead{kOverwritePartlyReadDatabaseMessage};
 };
 
 // Frees every record: no records, index 0, not modified, the new name, no
@@ -196,10 +197,12 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
 // through a temporary file. 1 when written (the database takes the name and
 // is no longer modified); 0 after "Couldn´t write data to disk !" (and the
 // system's reason where it gave one), with the old file, the name and the
-// modified flag as they were; -1 when there is no record to write. Over the
-// file the database was read from only in part it first asks
-// kOverwritePartlyReadDatabaseMessage: 0, writing nothing, unless OK.
-int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path);
+// modified flag as they were; -1 when there is no record to write. Over a
+// file read only in part it first asks that document's question (the
+// database's kOverwritePartlyReadDatabaseMessage): 0, writing nothing,
+// unless OK. `naming` says who named the file (SafeFileWriter).
+int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path,
+                          FileNaming naming = FileNaming::kByUser);
 
 // The name beside `path` under which a conversion keeps the V130 file:
 // its name without ".KSB" (in any case), "_V130", then "_2", "_3", ... while
@@ -210,8 +213,8 @@ std::string V130CopyPath(const std::string& path);
 // Converts the V130 database at `path` into a V140 database under the same
 // path. Every record that passes its check is converted, its type name
 // trimmed and its shape taken from its shape file; the shape files stay. The
-// V130 file is first copied to `copyPath` (a new file, CopyWholeFile), and
-// only then replaced. 1 when converted (a file without records becomes an
+// V130 file is kept as `copyPath`, a name nothing has, as the backup of the
+// save that replaces it (SafeFileWriter, BackupKind::kNewName). 1 when converted (a file without records becomes an
 // empty V140 database), with a line in `losses` for each record that fails
 // its check ("Can´t read record" and its number), each shape file that
 // could not be read and a partial record at the end, followed by the name

@@ -47,8 +47,7 @@ void CmdClusterBalloons() {
     if (!InputLine(kClusterDescriptionTitle, description, kClusterDescriptionLength + 1, 0)) description.clear();
     StartDialogIn(gDesignShell.speakerDatabase.folder);
     if (SaveFileDialog(kSpeakerDatabaseFilter, nullptr))
-      WriteClusterDatabase(cluster, description,
-                           ForceExtension(GetDialogDirectory() + GetDialogFileName(), kSpeakerDatabaseExtension));
+      WriteClusterDatabase(cluster, description, GetDialogDirectory() + GetDialogFileName());
   }
   ResetCommandState();
 }

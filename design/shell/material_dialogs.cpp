@@ -304,10 +304,10 @@ int SaveAbsorberDatabase() {
   StartDialogIn(gDesignShell.history.absorberDatabaseFolder);
   const std::string proposed = ProposedSaveName(gMaterials.partlyRead, gMaterials.databasePath);
   if (!SaveFileDialog(kAbsorberDatabaseFilter, proposed.c_str())) return 0;
-  const std::string path = ForceExtension(GetDialogDirectory() + GetDialogFileName(), kAbsorberDatabaseExtension);
-  if (!ConfirmSaveOver(gMaterials.partlyRead, path, kOverwritePartlyReadDatabaseMessage)) return 0;
-  if (!WriteAbsorberDatabaseFile(path, gMaterials.database)) return -1;
-  NoteFileSaved(gMaterials.partlyRead, path);
+  const std::string chosen = GetDialogDirectory() + GetDialogFileName();
+  const std::string path = ForceExtension(chosen, kAbsorberDatabaseExtension);
+  const int written = WriteAbsorberDatabaseFile(path, gMaterials.database, NamingOf(chosen, path));
+  if (written != 1) return written == 0 ? -1 : 0;
   gAbsorberDatabaseEdit.modified = false;
   return 1;
 }

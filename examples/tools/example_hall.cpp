@@ -29,6 +29,7 @@
 #include "design/document/history_file.h"
 #include "examples/tools/description_reader.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/text_encoding.h"
 #include "framework/model/layers.h"
 

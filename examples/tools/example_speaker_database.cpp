@@ -21,6 +21,7 @@
 #include "design/model/speaker_type.h"
 #include "examples/tools/description_reader.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/text_encoding.h"
 
 namespace {

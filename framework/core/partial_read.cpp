@@ -5,6 +5,21 @@
 #include "framework/core/file_dialog_state.h"
 #include "framework/core/services.h"
 
+namespace {
+
+// The sets of every document alive, in the order they were made.
+std::vector<PartlyReadFiles*>& LiveSets() {
+  static std::vector<PartlyReadFiles*> sets;
+  return sets;
+}
+
+// After a save or a whole read of `path`: `files` no longer holds it.
+void ForgetFile(PartlyReadFiles& files, const std::string& path) {
+  std::erase_if(files.paths, [&](const std::string& file) { return IsSameFile(file, path); });
+}
+
+}  // namespace
+
 std::string ReadLossesText(const ReadLosses& losses) {
   std::string text;
   for (const std::string& line : losses.lines) {
@@ -37,7 +52,7 @@ bool IsPartlyReadFile(const PartlyReadFiles& files, const std::string& path) {
 
 void ReportFileRead(PartlyReadFiles& files, const std::string& path, const ReadLosses& losses) {
   ShowReadLosses(losses);
-  if (!losses.LostAny()) NoteFileSaved(files, path);
+  if (!losses.LostAny()) ForgetFile(files, path);
   else if (!IsPartlyReadFile(files, path)) files.paths.push_back(path);
 }
 
@@ -45,11 +60,28 @@ std::string ProposedSaveName(const PartlyReadFiles& files, const std::string& cu
   return IsPartlyReadFile(files, currentFile) ? std::string() : currentFile;
 }
 
-bool ConfirmSaveOver(const PartlyReadFiles& files, const std::string& path, const char* question) {
-  return !IsPartlyReadFile(files, path) ||
-         ShowMessage(question, kWarningCaption, kMsgOkCancel | kMsgDefaultButton2) == kIdOk;
+PartlyReadFiles::PartlyReadFiles(const char* question) : question(question) { LiveSets().push_back(this); }
+
+PartlyReadFiles::PartlyReadFiles(const PartlyReadFiles& other) : question(other.question), paths(other.paths) {
+  LiveSets().push_back(this);
 }
 
-void NoteFileSaved(PartlyReadFiles& files, const std::string& path) {
-  std::erase_if(files.paths, [&](const std::string& file) { return IsSameFile(file, path); });
+PartlyReadFiles& PartlyReadFiles::operator=(const PartlyReadFiles& other) {
+  paths = other.paths;
+  return *this;
+}
+
+PartlyReadFiles::~PartlyReadFiles() { std::erase(LiveSets(), this); }
+
+bool ConfirmReplacing(const std::string& path, const std::string& note) {
+  for (const PartlyReadFiles* files : LiveSets()) {
+    if (!IsPartlyReadFile(*files, path)) continue;
+    const std::string question = note.empty() ? files->question : files->question + ("\n" + note);
+    return ShowMessage(question.c_str(), kWarningCaption, kMsgOkCancel | kMsgDefaultButton2) == kIdOk;
+  }
+  return true;
+}
+
+void NoteFileReplaced(const std::string& path) {
+  for (PartlyReadFiles* files : LiveSets()) ForgetFile(*files, path);
 }

@@ -10,11 +10,13 @@
 // document keeps as stored though the program cannot show them (NoteKept)
 // are said in the same message but lose nothing.
 //
-// A save of that document over such a file, by the name it was read under,
-// another spelling of it or a link to it (IsSameFile), first asks the
-// document's question, with Cancel the default; the save dialog does not
-// propose that name. A save over the file that went ahead, or a later whole
-// read of it, forgets it.
+// Every save, by the name the file was read under, another spelling of it
+// or a link to it (IsSameFile), and every backup a save would put at its
+// name, first asks the document's question, with Cancel the default: the
+// save routine asks it of every file it replaces (ConfirmReplacing), for
+// every document alive. The save
+// dialog does not propose that name. A save over the file that went ahead,
+// or a later whole read of it, forgets it.
 #pragma once
 
 #include <string>
@@ -59,8 +61,19 @@ std::string CountedNoun(unsigned long long count, const char* noun);
 std::string ListOfNames(const std::vector<std::string>& names);
 
 // The files a document was read from in part: the file it was opened from,
-// and the files merged into it, while they hold more than it took.
-struct PartlyReadFiles {
+// and the files merged into it, while they hold more than it took, with the
+// question a save over one of them asks. Every live set is known to the
+// save routine's guard (ConfirmReplacing), so a document's files are
+// guarded wherever it lives; assigning a set takes the other's files and
+// keeps the question of its own document.
+class PartlyReadFiles {
+ public:
+  explicit PartlyReadFiles(const char* question);
+  PartlyReadFiles(const PartlyReadFiles& other);
+  PartlyReadFiles& operator=(const PartlyReadFiles& other);
+  ~PartlyReadFiles();
+
+  const char* const question;
   std::vector<std::string> paths;
 };
 
@@ -74,9 +87,13 @@ bool IsPartlyReadFile(const PartlyReadFiles& files, const std::string& path);
 // when that file was read in part, so that Enter does not drop what was left
 // out of it.
 std::string ProposedSaveName(const PartlyReadFiles& files, const std::string& currentFile);
-// True when a save may write to `path`: any other file at once, one read in
-// part after OK to `question` (caption "WARNING", OK and Cancel, Cancel
-// first).
-bool ConfirmSaveOver(const PartlyReadFiles& files, const std::string& path, const char* question);
-// After a save to `path` went ahead: that file now holds the document.
-void NoteFileSaved(PartlyReadFiles& files, const std::string& path);
+
+// True when a save may replace the file at `path`: at once unless a live
+// document read it in part, else after OK to that document's question
+// (caption "WARNING", OK and Cancel, Cancel first), with `note` as its
+// second line when given. The save routine asks it for every file it
+// replaces.
+bool ConfirmReplacing(const std::string& path, const std::string& note = {});
+// After a save replaced the file at `path`: no document holds it as read in
+// part any more.
+void NoteFileReplaced(const std::string& path);

@@ -16,6 +16,7 @@
 #include "framework/base/vector_font.h"
 #include "framework/base/view_state.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/geometry.h"
 #include "framework/core/services.h"
 #include "framework/core/text_format.h"
@@ -173,7 +174,7 @@ void AddGlyph(MadeFont& font, unsigned char code, int ox, int oy) {
 // The font block: the header of the stroke font, then the strokes.
 bool WriteMadeFont(const MadeFont& font) {
   constexpr uint16_t kHeaderWord = 6850;
-  SafeFileWriter out(kMadeFontFile);
+  SafeFileWriter out(kMadeFontFile, FileNaming::kByProgram);
   if (!out.IsOpen()) return false;
   out.U16(kHeaderWord);
   out.U16(kHeaderWord);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 
 namespace {
 

@@ -48,7 +48,9 @@ void CmdSaveDatabaseAs() {
   SetDialogDirectory(folder.empty() ? GetStartDirectory() + "/" : folder);
   const std::string proposed = ProposedSaveName(Database().partlyRead, Database().fileName);
   if (!SaveFileDialog(kSpeakerDatabaseFilter, proposed.c_str())) return;
-  SaveSpeakerDatabaseAs(Database(), ChosenDatabasePath());
+  const std::string chosen = GetDialogDirectory() + GetDialogFileName();
+  const std::string path = ChosenDatabasePath();
+  SaveSpeakerDatabaseAs(Database(), path, NamingOf(chosen, path));
   UpdateSpeakerTitle();
 }
 

@@ -162,11 +162,12 @@ void CmdSaveDrawing() {
     gSpeakerEditor.drawingName = defaultName;
   }
   // Enter must not write over a file the drawing was read from in part.
-  PartlyReadFiles& partlyRead = gSpeakerEditor.drawingPartlyRead;
+  const PartlyReadFiles& partlyRead = gSpeakerEditor.drawingPartlyRead;
   if (ProposedSaveName(partlyRead, ForceDrawingExtension(GetDialogDirectory() + defaultName)).empty())
     defaultName.clear();
   if (SaveFileDialog(kDrawingFilter, defaultName.c_str())) {
-    const std::string path = ForceDrawingExtension(GetDialogDirectory() + GetDialogFileName());
+    const std::string chosen = GetDialogDirectory() + GetDialogFileName();
+    const std::string path = ForceDrawingExtension(chosen);
     ProjectHeader header = gSpeakerEditor.drawingHeader;
     header.viewMode = gView.mode;
     header.snapStep = gView.snapStep;
@@ -174,9 +175,7 @@ void CmdSaveDrawing() {
     header.nodeSnapWidth = float(gDrawing.nodeSnapWidth);
     header.nodeSnapOn = uint16_t(gView.nodeSnap != 0);
     header.gridSize = gDrawing.gridSize;
-    if (ConfirmSaveOver(partlyRead, path, kOverwritePartlyReadDrawingMessage) &&
-        SaveDrawingFile(path, header, gLayers, gObjects.model)) {
-      NoteFileSaved(partlyRead, path);
+    if (SaveDrawingFile(path, header, gLayers, gObjects.model, NamingOf(chosen, path))) {
       gSpeakerEditor.drawingName = path;
       gSpeakerEditor.drawingModified = 0;
     }

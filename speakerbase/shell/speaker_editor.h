@@ -30,6 +30,7 @@
 #include "design/model/speaker_database.h"
 #include "framework/base/drawing_layer.h"
 #include "framework/core/partial_read.h"
+#include "speakerbase/drawing_file.h"
 #include "platform/messages.h"
 #include "platform/types.h"
 #include "speakerbase/record_operations.h"
@@ -68,7 +69,7 @@ struct SpeakerEditorState {
   ProjectHeader drawingHeader;
   // The drawing files opened or merged in part: a drawing save over one of
   // them asks first, until a save over it went ahead or it was read whole.
-  PartlyReadFiles drawingPartlyRead;
+  PartlyReadFiles drawingPartlyRead{kOverwritePartlyReadDrawingMessage};
   std::string titleName;  // the database's, or in drawing mode the drawing's
 };
 extern SpeakerEditorState gSpeakerEditor;

@@ -26,7 +26,7 @@ using SystemTest = PlatformTest;
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-TEST_F(SystemTest, FilesAreCopiedDeletedSizedAndFoundWithoutRegardToCase) {
+TEST_F(SystemTest, FilesAreDeletedSizedAndFoundWithoutRegardToCase) {
   fs::path dir = fs::path(::testing::TempDir()) / ("korvane_system_test_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -35,13 +35,8 @@ TEST_F(SystemTest, FilesAreCopiedDeletedSizedAndFoundWithoutRegardToCase) {
   EXPECT_TRUE(FileExists(project));
   EXPECT_EQ(FileSize(project), 5);
   EXPECT_EQ(FileSize((dir / "none").string()), -1);
-  std::string backup = (dir / "Hall1_old.KPR").string();
-  WriteFile(backup, "old old old");
-  EXPECT_TRUE(CopyFileOverwrite(project, backup));
-  EXPECT_EQ(FileSize(backup), 5);
-  EXPECT_TRUE(DeleteFile(backup));
-  EXPECT_FALSE(DeleteFile(backup));
-  EXPECT_FALSE(CopyFileOverwrite((dir / "none").string(), backup));
+  EXPECT_TRUE(DeleteFile(project));
+  EXPECT_FALSE(DeleteFile(project));
   fs::remove_all(dir);
 }
 

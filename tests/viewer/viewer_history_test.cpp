@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "design/commands/command_ids.h"
 #include "design/model/project.h"
 #include "framework/base/framework_windows.h"
@@ -144,6 +146,25 @@ TEST_F(ViewerHistoryTest, AStartFolderEndingInASlashLeavesKdnsHistoryAlone) {
   EXPECT_EQ(FileBytes(Path("HISTORY.KDN")), kdnHistory);
   EXPECT_EQ(WriteViewerHistory(), 0);
   EXPECT_EQ(FileBytes(Path("HISTORY.KDN")), kdnHistory);
+}
+
+// The history lies beside the start folder, in a folder others may share:
+// a link another user planted at its name there is not followed, so the
+// unit command leaves the file the link names as it was.
+TEST_F(ViewerHistoryTest, ALinkAnotherUserPlantedAtTheHistorysNameIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "making links of other users needs root";
+  constexpr uid_t kOther = 65534;
+  const std::filesystem::path shared = dir_.parent_path();
+  std::filesystem::permissions(shared, std::filesystem::perms(0777));
+  const std::filesystem::path secret = shared / "secret";
+  std::ofstream(secret) << "secret";
+  std::filesystem::create_symlink(secret, HistoryPath());
+  ASSERT_EQ(lchown(HistoryPath().c_str(), kOther, kOther), 0);
+  StartWithCalculatedHall();
+  Command(kCmdUnitFeet);
+  EXPECT_EQ(WriteViewerHistory(), 0);
+  EXPECT_EQ(FileBytes(secret.string()), (std::vector<uint8_t>{'s', 'e', 'c', 'r', 'e', 't'}));
+  EXPECT_TRUE(std::filesystem::is_symlink(HistoryPath()));
 }
 
 }  // namespace

@@ -101,9 +101,8 @@ TEST_F(ViewerShellTest, ADamagedOrCutProjectSaysOnceWhatItLost) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes(hall.begin(), hall.begin() + ptrdiff_t(c.length));
     StoreI16(&bytes[kMaterialCountAt], c.materialCount);
-    SafeFileWriter writer(Path("DAMAGED.KPR"));
-    writer.Bytes(bytes.data(), bytes.size());
-    ASSERT_TRUE(writer.Commit());
+    std::ofstream(Path("DAMAGED.KPR"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     platform::test::FileDialogScript files;
     files.Choose(Path("DAMAGED.KPR"));
     MessageRecorder messages;

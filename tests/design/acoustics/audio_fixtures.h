@@ -13,6 +13,7 @@
 
 #include "design/acoustics/ray_paths.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/core/state_reset.h"
 #include "tests/support/le_bytes.h"
 

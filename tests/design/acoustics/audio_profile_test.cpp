@@ -166,7 +166,7 @@ TEST_F(AudioProfileTest, ProfileNamesGetTheirExtensionOnce) {
   EXPECT_TRUE(fs::exists(Path("c.KAP")));
   MessageRecorder messages;
   EXPECT_EQ(StoreAudioProfile(Path("missing/d"), model_, results_, "", 0), 0);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Can\xB4t write file to disk"});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{WithSystemReason("Can\xB4t write file to disk", ENOENT)});
 }
 
 TEST(AudioProfile, ReaderRefusesWhatItCannotFollow) {

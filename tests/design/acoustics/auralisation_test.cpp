@@ -268,7 +268,7 @@ TEST_F(AuralisationFileTest, CancelAndFailuresWriteNoFinishedFile) {
   EXPECT_EQ(ProcessWavFile(p, kSpeechFile, Path("missing/out.wav")), ProcessOutcome::kFailed);
   EXPECT_EQ(messages.texts(),
             (std::vector<std::string>{"Cannot read input WAVE file", "Input file must be a 16-bit mono PCM WAVE file",
-                                      "Cannot write output WAVE file"}));
+                                      WithSystemReason("Cannot write output WAVE file", ENOENT)}));
   EXPECT_EQ(messages.messages()[0].flags, unsigned(kMsgOk | kMsgIconExclamation));
   EXPECT_EQ(ReadFile(Path("out.wav")), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
@@ -373,17 +373,17 @@ TEST_F(AuralisationFileTest, TheOutputNeverReplacesTheRecordingOrTheProfile) {
   EXPECT_EQ(messages.messages().size(), 1u + std::size(cases));
 }
 
-// An output file that is there already, and no input of the processing, is
-// replaced only when the user says so: Cancel, the default, keeps it byte
-// for byte and makes nothing.
+// Whatever has the output's name and is no input of the processing, an
+// output file there already or a link to nowhere, is replaced only when the
+// user says so: Cancel, the default, keeps it as it was and makes nothing.
 TEST_F(AuralisationFileTest, ProcessAndPlayAsksBeforeReplacingAnOutputFile) {
   WriteProfile("HALL.KAP", {{0, 1.0f}, {50, 0.3f}});
-  const std::vector<uint8_t> older = {'o', 'l', 'd', 'e', 'r'};
-  WriteFile("HALL.WAV", older);
   MessageRecorder messages;
   ASSERT_EQ(ChooseWavInput(gAuralisation, kSpeechFile), 1);
   ASSERT_EQ(ChooseAudioProfile(gAuralisation, Path("HALL.KAP")), 1);
 
+  const std::vector<uint8_t> older = {'o', 'l', 'd', 'e', 'r'};
+  WriteFile("HALL.WAV", older);
   messages.Answer(kIdCancel);
   EXPECT_EQ(ProcessAndPlay(gAuralisation, sound_), 0);
   ASSERT_EQ(messages.messages().size(), 2u);
@@ -399,6 +399,15 @@ TEST_F(AuralisationFileTest, ProcessAndPlayAsksBeforeReplacingAnOutputFile) {
   EXPECT_EQ(messages.messages().size(), 3u);
   ASSERT_EQ(sound_.played.size(), 1u);
   EXPECT_EQ(sound_.played[0].samples, Samples(Path("HALL.WAV")));
+
+  fs::remove(Path("HALL.WAV"));
+  fs::create_symlink("nowhere.wav", Path("HALL.WAV"));
+  messages.Answer(kIdCancel);
+  EXPECT_EQ(ProcessAndPlay(gAuralisation, sound_), 0);
+  ASSERT_EQ(messages.messages().size(), 4u);
+  EXPECT_EQ(messages.messages()[3].text, "Output WAVE file exists. Overwrite it ?");
+  EXPECT_EQ(fs::read_symlink(Path("HALL.WAV")), "nowhere.wav");
+  EXPECT_FALSE(fs::exists(Path("nowhere.wav")));
 }
 
 // Without a sound device the processed file is still there, and the

@@ -12,6 +12,7 @@
 #include "design/model/balloon_codes.h"
 #include "design/model/speaker_database.h"
 #include "design/model/speaker_database_index.h"
+#include "framework/core/file_save.h"
 #include "tests/design/model/database_fixtures.h"
 #include "tests/design/model/speaker_fixtures.h"
 #include "tests/support/fake_services.h"
@@ -252,11 +253,12 @@ TEST_F(ClusterBalloonTest, AFailedWriteSaysSoAndKeepsTheOldFile) {
   std::ofstream(Path("OLD.KSB")) << "old";
   MessageRecorder messages;
   {
-    db_fixtures::FileSizeLimit limit(10000);
+    FileSizeLimit limit(10000);
     EXPECT_EQ(WriteClusterDatabase(cluster, "x", Path("OLD.KSB")), 0);
   }
   EXPECT_EQ(WriteClusterDatabase(cluster, "x", Path("none/OLD.KSB")), 0);
-  EXPECT_EQ(messages.texts(), (std::vector<std::string>{kWriteFailedMessage, kWriteFailedMessage}));
+  EXPECT_EQ(messages.texts(), (std::vector<std::string>{WithSystemReason(kWriteFailedMessage, EFBIG),
+                                                        WithSystemReason(kWriteFailedMessage, ENOENT)}));
   std::vector<uint8_t> old;
   ASSERT_TRUE(ReadWholeFile(Path("OLD.KSB"), old));
   EXPECT_EQ(std::string(old.begin(), old.end()), "old");

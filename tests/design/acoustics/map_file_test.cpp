@@ -11,6 +11,7 @@
 
 #include "design/acoustics/level_map.h"
 #include "design/model/project_file.h"
+#include "framework/core/file_save.h"
 #include "tests/design/acoustics/map_fixtures.h"
 #include "tests/support/message_recorder.h"
 
@@ -448,14 +449,14 @@ TEST_F(MapFileTest, SavingForcesTheExtensionAndReplacesAFileOnlyWhenComplete) {
 
   // A folder that does not exist cannot be written.
   EXPECT_EQ(SaveMapFile((dir_ / "no" / "hall.KMF").string(), "Stalls"), 0);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Can\xB4t write file to disk"});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{WithSystemReason("Can\xB4t write file to disk", ENOENT)});
 
   // A target that cannot be replaced (a folder) cannot be opened either and
   // keeps what it was.
   fs::create_directory(dir_ / "taken.KMF");
   EXPECT_EQ(SaveMapFile((dir_ / "taken.KMF").string(), "Stalls"), 0);
   ASSERT_EQ(messages.messages().size(), 2u);
-  EXPECT_EQ(messages.messages()[1].text, "Can\xB4t write file to disk");
+  EXPECT_EQ(messages.messages()[1].text, WithSystemReason("Can\xB4t write file to disk", EISDIR));
   EXPECT_TRUE(fs::is_directory(dir_ / "taken.KMF"));
 
   // A write that fails keeps the old file.
@@ -463,7 +464,7 @@ TEST_F(MapFileTest, SavingForcesTheExtensionAndReplacesAFileOnlyWhenComplete) {
   EXPECT_EQ(SaveMapFile(old, "Stalls, lost"), 0);
   SimulateSaveFailure(SaveStep::kNone);
   ASSERT_EQ(messages.messages().size(), 3u);
-  EXPECT_EQ(messages.messages()[2].text, "Couldn\xB4t write file to disk");
+  EXPECT_EQ(messages.messages()[2].text, WithSystemReason("Couldn\xB4t write file to disk", EIO));
   EXPECT_EQ(messages.messages()[2].caption, "Disk full !");
   std::vector<uint8_t> kept;
   ASSERT_TRUE(ReadWholeFile(old, kept));

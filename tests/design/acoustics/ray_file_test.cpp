@@ -157,7 +157,7 @@ TEST_F(RayFileTest, StoringForcesTheExtensionAndKeepsOnlyRayPaths) {
             kRayFileHeaderSize + 3 * 48 + (62 + 4) + (62 + 6) + (62 + 8) + 16 * (2 + 3 + 4));
   MessageRecorder messages;
   EXPECT_EQ(StoreRayFile(Path("missing/x"), paths_, "", 1.5), 0);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Can\xB4t write file to disk"});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{WithSystemReason("Can\xB4t write file to disk", ENOENT)});
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "design/acoustics/result_map.h"
 #include "tests/support/comma_locale.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/message_recorder.h"
 
 namespace {
@@ -92,19 +94,23 @@ TEST_F(ResultExportTest, AFileThatCannotBeWrittenIsReportedNotFinished) {
   struct Case {
     const char* what;
     std::string project;
+    rlim_t sizeLimit;  // 0 for none
     std::string message;
   };
-  // A name that leads onto a full disk.
-  fs::create_symlink("/dev/full", dir_ / kMapFile);
   const Case cases[] = {
-      {"a missing folder", (dir_ / "missing" / "hall.KPR").string(),
+      {"a missing folder", (dir_ / "missing" / "hall.KPR").string(), 0,
        std::string("Failed to open log file: ") + std::strerror(ENOENT)},
-      {"a full disk", project_, std::string("Failed to write log file: ") + std::strerror(ENOSPC)},
+      // Room for the message captured, not for a point's lines.
+      {"a full disk", project_, 64, std::string("Failed to write log file: ") + std::strerror(EFBIG)},
   };
   for (const Case& c : cases) {
     MessageRecorder messages;
     CaptureStderr();
-    EXPECT_EQ(ExportStiMap(points_, StiRoom{}, kAllBands, c.project, ExportTime()), 0) << c.what;
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.sizeLimit > 0) limit.emplace(c.sizeLimit);
+      EXPECT_EQ(ExportStiMap(points_, StiRoom{}, kAllBands, c.project, ExportTime()), 0) << c.what;
+    }
     EXPECT_EQ(GetCapturedStderr(), c.message + "\n") << c.what;
     EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(messages.messages()[0].caption, "Export") << c.what;

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include "design/acoustics/result_export.h"
+#include "design/acoustics/result_map.h"
+#include "framework/core/byte_codec.h"
+#include "tests/support/as_user.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -112,6 +121,88 @@ TEST(HistoryFileTest, TheFileIsWrittenWholeAndReadBack) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << "short";
   EXPECT_EQ(LoadHistoryRecord(path, read), 0);
   EXPECT_EQ(read, record);
+  fs::remove_all(dir);
+}
+
+// The files a program names itself beside the user's, kdn's history file
+// and the exports of the STI map and of a single point, where another user
+// planted a link to a private file of the user's: in a folder that others
+// may write, sticky or not, the link is not followed and the private file
+// stays byte for byte; the user's own link is followed.
+TEST(ProgramNamedFiles, FollowNoLinkAnotherUserPlanted) {
+  if (geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+  constexpr uid_t kUser = 4242;    // an unprivileged user
+  constexpr uid_t kOther = 65534;  // another user of the machine
+  const fs::path dir = fs::temp_directory_path() / ("korvane_named_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home");
+  fs::permissions(dir, fs::perms(0755));
+  ASSERT_EQ(chown((dir / "home").c_str(), kUser, kUser), 0);
+  std::tm time{};
+  time.tm_year = 126;
+  time.tm_mon = 11;
+  time.tm_mday = 13;
+  time.tm_hour = 9;
+  std::vector<GridPoint> points(1);
+  points[0].level.fill(1.0f);
+  ReverberantTerms terms;
+  terms.reverberant.fill(1.0);
+  terms.room.rt60.fill(1.0);
+  struct Writer {
+    const char* what;
+    const char* name;  // the name the program picks beside the project
+    std::function<bool(const fs::path& folder)> write;
+  };
+  const Writer writers[] = {
+      {"kdn's history", "HISTORY.KDN",
+       [](const fs::path& folder) { return StoreHistoryRecord((folder / "HISTORY.KDN").string(), {}) == 1; }},
+      {"the STI map export", "hall.KPR_KO_Exp_20261213_090000.csv",
+       [&](const fs::path& folder) {
+         MessageRecorder messages;
+         return ExportStiMap(points, terms.Sti(), kAllBands, (folder / "hall.KPR").string(), time) == 1;
+       }},
+      {"the single point export", "hall.KPR_SinglePoints_KO_Exp_20261213_090000.csv",
+       [&](const fs::path& folder) {
+         MessageRecorder messages;
+         SinglePointExport target{(folder / "hall.KPR").string(), time};
+         SinglePointText(kResultStiExport, kAllBands, points[0], terms, target);
+         return !target.failed;
+       }},
+  };
+  struct Folder {
+    const char* name;
+    mode_t mode;
+  } folders[] = {{"open", 0777}, {"sticky", 01777}};
+  for (const Writer& w : writers) {
+    for (const Folder& f : folders) {
+      for (uid_t linkOwner : {kOther, kUser}) {
+        const std::string where =
+            std::string(w.what) + " in the " + f.name + " folder, link of " + std::to_string(linkOwner);
+        const fs::path folder = dir / f.name;
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        ASSERT_EQ(chmod(folder.c_str(), f.mode), 0);
+        const fs::path secret = dir / "home" / "secret";
+        std::ofstream(secret) << "secret";
+        ASSERT_EQ(chown(secret.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+        fs::create_symlink(secret, folder / w.name);
+        ASSERT_EQ(lchown((folder / w.name).c_str(), linkOwner, linkOwner), 0);
+
+        const int result = RunAsUser(kUser, [&] { return w.write(folder) ? 0 : 1; });
+        const bool followed = linkOwner == kUser;
+        EXPECT_EQ(result, followed ? 0 : 1) << where;
+        std::ifstream in(secret);
+        const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (followed) {
+          EXPECT_NE(held, "secret") << where;
+        } else {
+          EXPECT_EQ(held, "secret") << where;
+          EXPECT_TRUE(fs::is_symlink(folder / w.name)) << where;
+        }
+      }
+    }
+  }
   fs::remove_all(dir);
 }
 

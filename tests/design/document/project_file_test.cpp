@@ -10,13 +10,16 @@
 #include <filesystem>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include "design/acoustics/level_map.h"
 #include "design/document/project_document.h"
+#include "framework/core/file_save.h"
 #include "framework/model/layers.h"
 #include "tests/design/document/project_fixtures.h"
 #include "tests/design/model/older_format_fixtures.h"
+#include "tests/support/as_user.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/message_recorder.h"
 
@@ -840,26 +843,242 @@ TEST_F(ProjectFileTest, ALongNameSavesWithItsBackup) {
   EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{name});
 }
 
-// The backup takes the project's extended attributes with its mode, so
+// The backup takes the extended attributes and the mode of the project,
+// read from the file itself when the project is saved through a link, so
 // that an access list that keeps the project from the group keeps the
 // backup from it too.
 TEST_F(ProjectFileTest, TheBackupTakesTheProjectsAttributes) {
+  fs::create_directory(Path("real"));
   AddFace(0);
-  ASSERT_EQ(SaveProjectAs(Path("hall.KPR")), 1);
-  const std::string project = Path("hall.KPR");
+  ASSERT_EQ(SaveProjectAs(Path("real/hall.KPR")), 1);
+  fs::create_symlink("real/hall.KPR", Path("link.KPR"));
+  const std::string project = Path("real/hall.KPR");
   if (setxattr(project.c_str(), "user.korvane.note", "hall", 4, 0) != 0)
     GTEST_SKIP() << "the test folder's file system keeps no user attributes: " << std::strerror(errno);
   const std::string acl = RestrictedAccessList();
   const bool aclKept = setxattr(project.c_str(), kAccessListAttribute, acl.data(), acl.size(), 0) == 0;
-  AddFace(0);
-  ASSERT_EQ(SaveProjectAs(project), 1);
-  const std::string backup = Path("hall_old.KPR");
-  for (const std::string& path : {project, backup}) {
-    EXPECT_EQ(Attributes(path)["user.korvane.note"], "hall") << path;
-    if (aclKept) {
-      EXPECT_EQ(Attributes(path)[kAccessListAttribute], acl) << path;
-      EXPECT_EQ(fs::status(path).permissions(), fs::perms(0660)) << path;
+  for (const std::string& saved : {project, Path("link.KPR")}) {
+    AddFace(0);
+    ASSERT_EQ(SaveProjectAs(saved), 1);
+    for (const std::string& path : {project, Path("real/hall_old.KPR")}) {
+      EXPECT_EQ(Attributes(path)["user.korvane.note"], "hall") << saved << ": " << path;
+      if (aclKept) {
+        EXPECT_EQ(Attributes(path)[kAccessListAttribute], acl) << saved << ": " << path;
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0660)) << saved << ": " << path;
+      }
     }
+    fs::remove(Path("real/hall_old.KPR"));
+  }
+}
+
+// The backup is a step of the save. Each row saves the project hall.KPR,
+// which holds the project as it was saved before (`project`), over a backup
+// hall_old.KPR that holds an older one (`older`), as the user itself or, in
+// a child process, as another user. A save that goes ahead leaves the new
+// project and, as a new file of the user's with the project's own mode,
+// owner and group, its old bytes as the backup; one that does not leaves
+// both files byte for byte and says why. No backup writes through a link
+// at its name, and a backup name the project was read from in part asks
+// first.
+TEST_F(ProjectFileTest, TheBackupIsAStepOfTheSave) {
+  constexpr uid_t kUser = 4242;    // an unprivileged user saving
+  constexpr uid_t kOther = 65534;  // another user of the machine
+  constexpr gid_t kGroupA = 5001, kGroupB = 5002;
+  const bool root = geteuid() == 0;
+  // Other users must reach the folder.
+  fs::permissions(dir_, fs::perms(0777));
+  const std::string project = Path("hall.KPR");
+  const std::string backup = Path("hall_old.KPR");
+  const std::string secret = Path("secret");  // a private file of the user's elsewhere
+  auto owner = [](const std::string& path) {
+    struct stat st = {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return std::pair{st.st_uid, st.st_gid};
+  };
+  auto mode = [](const std::string& path) { return fs::symlink_status(path).permissions(); };
+  auto give = [](const std::string& path, uid_t uid, gid_t gid, mode_t bits) {
+    ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
+    if (!fs::is_symlink(path)) {
+      ASSERT_EQ(chmod(path.c_str(), bits), 0) << path;
+    }
+  };
+  struct Case {
+    const char* what;
+    bool needsRoot;
+    std::function<void()> arrange;  // after both files are written, as root or the user
+    uid_t user;                     // who saves: 0 for the test's own user
+    std::vector<gid_t> groups;
+    int answer;  // to a question, 0 for none expected
+    SaveStep failAt;
+    SavedFile failing;
+    int error;                    // the reason the save gives, 0 when it goes ahead, -1 when it is declined
+    std::function<void()> check;  // what else holds afterwards
+  };
+  // The project, read in part from the backup's name: "Save as" over hall.KPR
+  // then replaces the file it was read from.
+  const auto backupReadInPart = [&] {
+    std::vector<uint8_t> bytes = FileBytes(backup);
+    bytes.insert(bytes.end(), {1, 2, 3, 4, 5});
+    WriteFile(backup, bytes);
+    MessageRecorder messages;
+    ASSERT_EQ(ReadProjectFile(backup), 1);
+    ASSERT_EQ(messages.texts(),
+              std::vector<std::string>{"5 bytes after the materials could not be read and were left out."});
+  };
+  const auto secretKept = [&] {
+    EXPECT_EQ(FileBytes(secret), std::vector<uint8_t>({'s', 'e', 'c', 'r', 'e', 't'}));
+    EXPECT_EQ(mode(secret), fs::perms(0600));
+  };
+  const Case cases[] = {
+      {"backup read in part, Cancel",
+       false,
+       backupReadInPart,
+       0,
+       {},
+       kIdCancel,
+       SaveStep::kNone,
+       SavedFile::kTarget,
+       -1,
+       {}},
+      {"backup read in part, OK",
+       false,
+       backupReadInPart,
+       0,
+       {},
+       kIdOk,
+       SaveStep::kNone,
+       SavedFile::kTarget,
+       0,
+       [&] {
+         // The file read in part is replaced: a later save over the backup's
+         // name asks nothing.
+         MessageRecorder messages;
+         EXPECT_EQ(SaveProjectAs(project), 1);
+       }},
+      {"project's write fails", false, {}, 0, {}, 0, SaveStep::kWrite, SavedFile::kTarget, EIO, {}},
+      {"project's sync fails", false, {}, 0, {}, 0, SaveStep::kSync, SavedFile::kTarget, EIO, {}},
+      {"project's rename fails", false, {}, 0, {}, 0, SaveStep::kRename, SavedFile::kTarget, EIO, {}},
+      {"backup's write fails", false, {}, 0, {}, 0, SaveStep::kWrite, SavedFile::kBackup, EIO, {}},
+      {"backup's rename fails after the project's",
+       false,
+       {},
+       0,
+       {},
+       0,
+       SaveStep::kRename,
+       SavedFile::kBackup,
+       EIO,
+       {}},
+      {"old project unreadable",
+       true,
+       [&] { give(project, kUser, kUser, 0200); },
+       kUser,
+       {},
+       0,
+       SaveStep::kNone,
+       SavedFile::kTarget,
+       EACCES,
+       {}},
+      {"backup a link another user planted in a shared folder",
+       true,
+       [&] {
+         give(project, kUser, kUser, 0644);
+         give(secret, kUser, kUser, 0600);
+         fs::remove(backup);
+         fs::create_symlink(secret, backup);
+         give(backup, kOther, kOther, 0);
+       },
+       kUser,
+       {},
+       0,
+       SaveStep::kNone,
+       SavedFile::kTarget,
+       0,
+       [&] {
+         secretKept();
+         EXPECT_FALSE(fs::is_symlink(backup));
+         EXPECT_EQ(owner(backup), (std::pair{kUser, gid_t(kUser)}));
+         EXPECT_EQ(mode(backup), fs::perms(0644));
+       }},
+      {"backup of another user in a sticky folder, saved by root",
+       true,
+       [&] {
+         fs::permissions(dir_, fs::perms(01777));
+         give(project, 0, 0, 0600);
+         give(backup, kOther, kOther, 0644);
+       },
+       0,
+       {},
+       0,
+       SaveStep::kNone,
+       SavedFile::kTarget,
+       0,
+       [&] {
+         EXPECT_EQ(owner(backup), (std::pair{uid_t(0), gid_t(0)}));
+         EXPECT_EQ(mode(backup), fs::perms(0600));
+         fs::permissions(dir_, fs::perms(0777));
+       }},
+      {"backup of another group",
+       true,
+       [&] {
+         give(project, kUser, kGroupA, 0640);
+         give(backup, kUser, kGroupB, 0660);
+       },
+       kUser,
+       {kGroupA, kGroupB},
+       0,
+       SaveStep::kNone,
+       SavedFile::kTarget,
+       0,
+       [&] {
+         EXPECT_EQ(owner(backup), (std::pair{kUser, kGroupA}));
+         EXPECT_EQ(mode(backup), fs::perms(0640));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && !root) continue;  // making files of other users needs root
+    NewProject();
+    fs::remove(backup);
+    AddFace(0);
+    ASSERT_EQ(SaveProjectAs(project), 1);
+    AddFace(7);
+    ASSERT_EQ(SaveProjectAs(project), 1);
+    WriteFile(secret, {'s', 'e', 'c', 'r', 'e', 't'});
+    if (c.arrange) c.arrange();
+    const std::vector<uint8_t> before = FileBytes(project);
+    const std::vector<uint8_t> kept = fs::is_symlink(backup) ? std::vector<uint8_t>{} : FileBytes(backup);
+    AddFace(0);
+    gProject.modified = 1;
+    const std::vector<uint8_t> saved = ProjectBytes();
+    const std::string failure = WithSystemReason(kCantWriteFileMessage, c.error);
+    // 0 when the save did as the row says, else what it did instead.
+    const auto save = [&] {
+      MessageRecorder messages;
+      if (c.answer != 0) messages.Answer(c.answer);
+      SimulateSaveFailure(c.failAt, c.failing);
+      const int result = SaveProjectAs(project);
+      SimulateSaveFailure(SaveStep::kNone);
+      std::vector<std::string> expected;
+      if (c.answer != 0)
+        expected.push_back(std::string(kOverwritePartlyReadProjectMessage) +
+                           "\nThe backup \"hall_old.KPR\" would replace it.");
+      if (c.error > 0) expected.push_back(failure);
+      if (messages.texts() != expected) return 2;
+      return result == (c.error == 0 ? 1 : 0) ? 0 : 1;
+    };
+    EXPECT_EQ(c.user == 0 ? save() : RunAsUser(c.user, save, c.groups), 0);
+    EXPECT_TRUE(FileBytes(project) == (c.error == 0 ? saved : before));
+    if (c.error == 0) {
+      EXPECT_TRUE(FileBytes(backup) == before);
+    } else if (!kept.empty()) {
+      EXPECT_TRUE(FileBytes(backup) == kept);
+    }
+    if (c.check) c.check();
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"hall.KPR", "hall_old.KPR", "secret"})) << "nothing else left";
   }
 }
 

@@ -20,6 +20,7 @@
 #include "design/model/speaker_type.h"
 #include "framework/core/byte_codec.h"
 #include "framework/model/graphic_object.h"
+#include "tests/support/file_size_limit.h"
 
 namespace db_fixtures {
 
@@ -199,29 +200,6 @@ class ScratchFolder : public ::testing::Test {
     return bytes;
   }
   size_t FileCount() const { return size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
-};
-
-// While it lives, writing a file beyond `bytes` fails (EFBIG) instead of
-// ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = nullptr;
 };
 
 }  // namespace db_fixtures

@@ -19,6 +19,7 @@
 #include "database_fixtures.h"
 #include "design/model/project.h"
 #include "design/model/project_file.h"
+#include "framework/core/file_save.h"
 #include "framework/core/state_reset.h"
 #include "framework/core/text_lines.h"
 #include "framework/model/face_geometry.h"
@@ -232,7 +233,7 @@ TEST_F(EaseTest, EveryExportSaysSoWhenItsFileCannotBeCreated) {
   for (const auto& e : exports) {
     MessageRecorder messages;
     EXPECT_EQ(e.run(), 0) << e.name;
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{kWriteFailedMessage}) << e.name;
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{WithSystemReason(kWriteFailedMessage, ENOENT)}) << e.name;
   }
 }
 

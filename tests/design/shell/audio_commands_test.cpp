@@ -21,6 +21,7 @@
 #include "framework/base/view_state.h"
 #include "framework/core/byte_codec.h"
 #include "framework/core/file_dialog_state.h"
+#include "framework/core/file_save.h"
 #include "framework/model/layers.h"
 #include "platform/test_seams.h"
 #include "tests/design/acoustics/audio_fixtures.h"

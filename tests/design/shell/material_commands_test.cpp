@@ -23,6 +23,7 @@
 #include "framework/base/input_loop.h"
 #include "framework/base/printing.h"
 #include "framework/base/view_state.h"
+#include "framework/core/file_save.h"
 #include "framework/core/geometry.h"
 #include "framework/core/text_format.h"
 #include "framework/model/graphic_object.h"

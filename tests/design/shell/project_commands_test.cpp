@@ -16,6 +16,7 @@
 #include "design/shell/core/command_table.h"
 #include "design/shell/design_shell.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/file_save.h"
 #include "framework/model/packed_object.h"
 #include "framework/model/undo_ring.h"
 #include "platform/test_seams.h"

@@ -33,7 +33,7 @@ TEST_F(PartialRead, LossesAreSaidOnceAsOneMessageAndAWholeReadSaysNothing) {
   ReadLosses losses;
   losses.Note("Invalid objects not loaded : 2");
   losses.Note("Loaded 200 of the file's " + CountedNoun(270, "material") + "; left out 70.");
-  PartlyReadFiles files;
+  PartlyReadFiles files(kOverwritePartlyReadDatabaseMessage);
   {
     MessageRecorder messages;
     ReportFileRead(files, File("part.KAB"), losses);
@@ -70,14 +70,15 @@ TEST_F(PartialRead, LossesAreSaidOnceAsOneMessageAndAWholeReadSaysNothing) {
 }
 
 // The file read in part is not proposed, and a save over it by its own
-// name, another spelling or a link asks first, Cancel the default; another
-// file asks nothing; a save that went ahead forgets it.
+// name, another spelling or a link asks the document's question first,
+// Cancel the default; another file asks nothing; a save that went
+// ahead forgets it.
 TEST_F(PartialRead, ASaveOverTheFileByAnyNameAsksFirst) {
   const std::string part = File("part.KSB");
   const std::string other = File("other.KSB");
   const std::string link = (dir_ / "link.KSB").string();
   fs::create_symlink(part, link);
-  PartlyReadFiles files;
+  PartlyReadFiles files(kOverwritePartlyReadDatabaseMessage);
   ReadLosses losses;
   losses.Note("Can\xB4t load entire database");
   {
@@ -90,7 +91,7 @@ TEST_F(PartialRead, ASaveOverTheFileByAnyNameAsksFirst) {
   for (const std::string& name : {part, link, (dir_ / "." / "part.KSB").string()}) {
     MessageRecorder messages;
     messages.Answer(kIdCancel);
-    EXPECT_FALSE(ConfirmSaveOver(files, name, kOverwritePartlyReadDatabaseMessage)) << name;
+    EXPECT_FALSE(ConfirmReplacing(name)) << name;
     ASSERT_EQ(messages.messages().size(), 1u) << name;
     EXPECT_EQ(messages.messages()[0].text, kOverwritePartlyReadDatabaseMessage);
     EXPECT_EQ(messages.messages()[0].caption, kWarningCaption);
@@ -98,15 +99,16 @@ TEST_F(PartialRead, ASaveOverTheFileByAnyNameAsksFirst) {
   }
   {
     MessageRecorder messages;
-    EXPECT_TRUE(ConfirmSaveOver(files, other, kOverwritePartlyReadDatabaseMessage));
+    EXPECT_TRUE(ConfirmReplacing(other));
     EXPECT_TRUE(messages.texts().empty());
     messages.Answer(kIdOk);
-    EXPECT_TRUE(ConfirmSaveOver(files, link, kOverwritePartlyReadDatabaseMessage));
+    EXPECT_TRUE(ConfirmReplacing(link, "A second line."));
+    EXPECT_EQ(messages.messages().back().text, std::string(kOverwritePartlyReadDatabaseMessage) + "\nA second line.");
   }
-  NoteFileSaved(files, link);
+  NoteFileReplaced(link);
   EXPECT_EQ(ProposedSaveName(files, part), part);
   MessageRecorder messages;
-  EXPECT_TRUE(ConfirmSaveOver(files, part, kOverwritePartlyReadDatabaseMessage));
+  EXPECT_TRUE(ConfirmReplacing(part));
   EXPECT_TRUE(messages.texts().empty());
 }
 
