@@ -123,7 +123,11 @@ TEST_F(ProjectCommandsTest, ADamagedOrCutProjectSaysOnceWhatItLostAndIsNotSavedO
     int resultPresent;
     bool typeKept;
   };
+  const Damage none = [](std::vector<uint8_t>&, const ProjectSections&) {};
   const Case cases[] = {
+      // Read whole and saved unedited: the same bytes, the half of the 8 kHz
+      // maximum time that the calculation stores included.
+      {"no damage, with a calculation", "HALL_CALC.KPR", none, "", 8, 1, true},
       {"cut calculation", "HALL_CALC.KPR", cutByOne, calc, 8, 0, true},
       {"material count 8 -> 1", "HALL.KPR", setMaterialCount(1),
        "1792 bytes after the materials could not be read and were left out.", 1, 0, true},
