@@ -145,6 +145,15 @@ void NoteSpeakerTypesReset(ReadLosses& losses, const std::vector<DamagedSpeakerT
   losses.Note(kSpeakerTypesResetMessage + ListOfNames(names));
 }
 
+// kUnknownProjectVersionMessage for a current-format `version` (x 100)
+// other than the one the program writes.
+void NoteUnknownVersion(ReadLosses& losses, int version) {
+  if (version == kCurrentProjectVersion) return;
+  char text[160];
+  std::snprintf(text, sizeof text, kUnknownProjectVersionMessage, version / 100, version % 100);
+  losses.Note(text);
+}
+
 // Whether the stored calculation's block starts `offset` bytes into `tail`.
 bool ResultBlockAt(std::span<const uint8_t> tail, size_t offset) {
   return tail.size() - offset >= kMapHeaderSize && IsMapFileHeader(tail.subspan(offset).first<kMapHeaderSize>());
@@ -302,6 +311,7 @@ ProjectModel::~ProjectModel() { FreeObjectList(objects); }
 ProjectReadResult ReadProjectModel(ByteReader& r, const ProjectHeader& header, PackedLayout layout,
                                    GraphicObject* defaultSymbol, ProjectModel& model) {
   model.header = header;
+  if (layout == PackedLayout::kCurrent) NoteUnknownVersion(model.losses, ProjectFileVersion(header));
   if (!ReadStoredLayers(r, model.layers)) return ProjectReadResult::kBadFormat;
   ProjectReadResult result = ReadObjectRecords(r, layout, model);
   if (result == ProjectReadResult::kOk) {

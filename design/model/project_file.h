@@ -21,8 +21,11 @@
 //
 // Reading never touches the live model until the whole file was read: the
 // reader parses into a ProjectModel and only a complete one replaces the
-// model. A file is refused only when its structure cannot be followed (a
-// short read before the materials, a count out of range); one damaged
+// model. A current-format file of a version other than 2.80 is read as
+// 2.80's and counts as read in part, since what that version stores
+// differently is not known. A file is refused only when its structure
+// cannot be followed (a short read before the materials, a count out of
+// range); one damaged
 // object costs only itself: loudspeakers with a damaged block, without a
 // type or past the 5000th, and a damaged settings object are left out,
 // items naming a vertex their object lacks are dropped, and a type whose
@@ -59,6 +62,7 @@ inline constexpr char kOldProjectMagic[] = "KORVANE V1.27  ";
 // behind it are the version.
 inline constexpr char kProjectMagicPrefix[] = "KORVANE V";
 constexpr int kFirstCurrentProjectVersion = 200;  // version x 100
+constexpr int kCurrentProjectVersion = 280;       // the version kProjectMagic names
 
 constexpr size_t kProjectHeaderSize = 102;
 constexpr size_t kProjectMagicSize = 16;
@@ -73,6 +77,11 @@ inline constexpr char kCantWriteFileMessage[] = "Can\xB4t write file -write prot
 // project was read from in part.
 inline constexpr char kOverwritePartlyReadProjectMessage[] =
     "Only part of this project was loaded. Overwrite the file ?";
+// The line of a read of a current-format project of another version than
+// 2.80: its layout is not known, so it was read as 2.80's, and a save
+// writes 2.80. %d.%02d is the file's version.
+inline constexpr char kUnknownProjectVersionMessage[] =
+    "The project is of version %d.%02d, which this program does not know: it was read as a version 2.80 project.";
 // The line of a read that left out objects it could not load; %u is their
 // number.
 inline constexpr char kObjectsLeftOutMessage[] = "Invalid objects not loaded : %u";

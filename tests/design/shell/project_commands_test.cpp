@@ -149,6 +149,10 @@ TEST_F(ProjectCommandsTest, ADamagedOrCutProjectSaysOnceWhatItLostAndIsNotSavedO
          cutByOne(f, s);
        },
        typeReset + "\n" + calc, 8, 0, false},
+      // "KORVANE V3.80": read as the version the program knows, and said.
+      {"version 3.80", "HALL.KPR", [](std::vector<uint8_t>& f, const ProjectSections&) { f[9] ^= 0x01; },
+       "The project is of version 3.80, which this program does not know: it was read as a version 2.80 project.", 8, 0,
+       true},
       {"layout flag", "HALL.KPR",
        [](std::vector<uint8_t>& f, const ProjectSections& s) { f[s.firstType + kTypeLayoutFlag] ^= 0x02; }, "", 8, 0,
        true},
