@@ -41,6 +41,14 @@ bool FieldsAreStored(const AbsorberRecord& record) {
          decoded.category == record.category;
 }
 
+// The name as a write stores it: the stored field whole while the name is
+// what it decodes to, else the name field.
+std::string StoredName(const AbsorberRecord& record) {
+  if (record.stored && DecodeText(*record.stored, kNameOffset, kNameWidth) == record.name)
+    return ReadTextField(std::span(*record.stored).subspan(kNameOffset, kNameWidth));
+  return record.name;
+}
+
 bool FillsField(std::span<const uint8_t, kAbsorberRecordSize> bytes, size_t offset, size_t width) {
   const auto field = bytes.subspan(offset, width);
   return std::find(field.begin(), field.end(), uint8_t(0)) == field.end();
@@ -83,6 +91,8 @@ bool ReadAbsorptionText(std::string_view text, float& value) {
   value = float(read);
   return true;
 }
+
+bool SameMaterialName(const AbsorberRecord& a, const AbsorberRecord& b) { return StoredName(a) == StoredName(b); }
 
 // ---- The 256-byte record ----
 

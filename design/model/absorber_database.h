@@ -39,7 +39,7 @@ inline constexpr char kInvalidAbsorptionMessage[] = "Valid coefficients only 0..
 // characters), description at 23 (80 bytes), the seven coefficients at 112
 // (f32), category at 148 (80 bytes); the other bytes are unused and stored 0.
 // The name is the key by which database and project entries are matched
-// (exact comparison); an empty name marks a free project entry.
+// (SameMaterialName); an empty name marks a free project entry.
 //
 // A record read from a file keeps the bytes it was read from, and a write
 // stores those bytes again for as long as the fields are what they decode
@@ -84,6 +84,13 @@ std::string FormatAbsorption(float coefficient);
 // whole text as a typed number (ReadTypedNumber, text_lines.h: "+0.5" is
 // 0.5, "-0" is 0). False when it is no number ("0.5x") or one outside 0..1.
 bool ReadAbsorptionText(std::string_view text, float& value);
+
+// Whether two records carry the same name, the key by which database and
+// project entries are matched: the whole name as stored, all 22 bytes of a
+// name that fills its field without a NUL, though the fields show only its
+// first 21 characters. A record made in memory, or whose name was changed,
+// is stored under its name field.
+bool SameMaterialName(const AbsorberRecord& a, const AbsorberRecord& b);
 
 // ---- The 256-byte record ----
 

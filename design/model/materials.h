@@ -43,8 +43,9 @@ void SetDefaultMaterial();
 void TakeProjectMaterials(const MaterialTable& stored);
 
 // The project index of database record `dbIndex`: the entry of the same
-// name when there is one, else a copy in the last free entry after entry 0,
-// else a copy appended. -1 when the table is full, and for a record that
+// name (SameMaterialName) when there is one, else a copy in the last free
+// entry after entry 0, else a copy appended. -1 when the table is full, and
+// for a record that
 // cannot become a project material: an index outside the database, or an
 // empty name (which would take the place of a free entry and so of the
 // faces that still name it).

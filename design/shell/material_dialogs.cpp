@@ -55,7 +55,7 @@ void InitChoice(Window dialog, MaterialChoice& choice) {
   const AbsorberRecord& material = project.records[shown];
   for (int i = 0; i < database.count; ++i) {
     AddDialogListText(dialog, kChoiceList, database.records[i].name.c_str());
-    if (database.records[i].name == material.name && platform::GetListSelection(dialog, kChoiceList) < 0) {
+    if (SameMaterialName(database.records[i], material) && platform::GetListSelection(dialog, kChoiceList) < 0) {
       platform::SetListSelection(dialog, kChoiceList, i);
       choice.current = i;
     }

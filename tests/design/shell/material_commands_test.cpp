@@ -166,6 +166,26 @@ TEST_F(MaterialCommandsTest, TheChoiceStartsOnTheFacesMaterialAndTakesADoubleCli
   EXPECT_EQ(chosen, -1);
 }
 
+// The list starts on the record of the material's whole stored name, not
+// on the first whose name shows the same 21 characters.
+TEST_F(MaterialCommandsTest, TheChoiceStartsOnTheRecordOfTheWholeStoredName) {
+  AbsorberDatabase& database = gMaterials.database;
+  database = AbsorberDatabase{};
+  for (const char* name : {"ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOPQRSTUW"}) {
+    std::array<uint8_t, kAbsorberRecordSize> bytes{};
+    std::copy_n(name, 22, bytes.begin());
+    DecodeAbsorberRecord(bytes, database.records[database.count++]);
+  }
+  gMaterials.project.records[1] = database.records[1];
+  dialogs_.On(kSelectMaterialDialog, [](DialogUser& user) {
+    EXPECT_EQ(user.Selection(101), 1);
+    user.Press(110);
+  });
+  int chosen = -1;
+  EXPECT_EQ(SelectDatabaseMaterial(1, chosen), 1);
+  EXPECT_EQ(chosen, 1);
+}
+
 // ---- The absorber database dialog ----
 
 class DatabaseDialogTest : public MaterialCommandsTest {
