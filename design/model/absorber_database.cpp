@@ -30,17 +30,6 @@ void DecodeFields(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberR
   for (int b = 0; b < kAbsorberBandCount; ++b) record.absorption[b] = LoadF32(&bytes[kAbsorptionOffset + 4 * b]);
 }
 
-// Whether the record's fields are still those its stored form decodes to.
-bool FieldsAreStored(const AbsorberRecord& record) {
-  if (!record.stored) return false;
-  AbsorberRecord decoded;
-  DecodeFields(*record.stored, decoded);
-  for (int b = 0; b < kAbsorberBandCount; ++b)
-    if (std::bit_cast<uint32_t>(decoded.absorption[b]) != std::bit_cast<uint32_t>(record.absorption[b])) return false;
-  return decoded.name == record.name && decoded.description == record.description &&
-         decoded.category == record.category;
-}
-
 // The name as a write stores it: the stored field whole while the name is
 // what it decodes to, else the name field.
 std::string StoredName(const AbsorberRecord& record) {
@@ -94,6 +83,10 @@ bool ReadAbsorptionText(std::string_view text, float& value) {
 
 bool SameMaterialName(const AbsorberRecord& a, const AbsorberRecord& b) { return StoredName(a) == StoredName(b); }
 
+bool ReadEditedAbsorption(std::string_view text, float& value) {
+  return text == FormatAbsorption(value) || ReadAbsorptionText(text, value);
+}
+
 // ---- The 256-byte record ----
 
 void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberRecord& record) {
@@ -103,15 +96,24 @@ void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, A
 }
 
 void EncodeAbsorberRecord(const AbsorberRecord& record, std::span<uint8_t, kAbsorberRecordSize> bytes) {
-  if (FieldsAreStored(record)) {
+  AbsorberRecord read;  // what the stored form decodes to
+  if (record.stored) {
     std::copy(record.stored->begin(), record.stored->end(), bytes.begin());
-    return;
+    DecodeFields(*record.stored, read);
+  } else {
+    std::fill(bytes.begin(), bytes.end(), uint8_t(0));
   }
-  std::fill(bytes.begin(), bytes.end(), uint8_t(0));
-  WriteTextField(bytes.subspan(kNameOffset, kNameWidth), record.name);
-  WriteTextField(bytes.subspan(kDescriptionOffset, kDescriptionWidth), record.description);
-  WriteTextField(bytes.subspan(kCategoryOffset, kCategoryWidth), record.category);
-  for (int b = 0; b < kAbsorberBandCount; ++b) StoreF32(&bytes[kAbsorptionOffset + 4 * b], record.absorption[b]);
+  const auto text = [&](const std::string& value, const std::string& stored, size_t offset, size_t width) {
+    if (!record.stored || value != stored) WriteTextField(bytes.subspan(offset, width), value);
+  };
+  text(record.name, read.name, kNameOffset, kNameWidth);
+  text(record.description, read.description, kDescriptionOffset, kDescriptionWidth);
+  text(record.category, read.category, kCategoryOffset, kCategoryWidth);
+  for (int b = 0; b < kAbsorberBandCount; ++b) {
+    const float value = record.absorption[b];
+    if (!record.stored || std::bit_cast<uint32_t>(value) != std::bit_cast<uint32_t>(read.absorption[b]))
+      StoreF32(&bytes[kAbsorptionOffset + 4 * b], value);
+  }
 }
 
 bool HoldsValuesNotShown(std::span<const uint8_t, kAbsorberRecordSize> bytes) {

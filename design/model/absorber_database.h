@@ -42,11 +42,12 @@ inline constexpr char kInvalidAbsorptionMessage[] = "Valid coefficients only 0..
 // (SameMaterialName); an empty name marks a free project entry.
 //
 // A record read from a file keeps the bytes it was read from, and a write
-// stores those bytes again for as long as the fields are what they decode
-// to: what the programs cannot show or keep (a text that fills its whole
-// field, a coefficient that is no number or outside 0..1, unused bytes that
-// are not 0) is saved unchanged in every record nobody changed. A record
-// whose fields were changed is stored from its fields.
+// stores those bytes again but for the fields that are no longer what they
+// decode to: what the programs cannot show or keep (a text that fills its
+// whole field, a coefficient that is no number or outside 0..1, unused bytes
+// that are not 0) is saved unchanged in every field nobody changed, also
+// when another field of the record was. A changed field is stored from its
+// value.
 struct AbsorberRecord {
   std::string name;                                    // at most 21 characters
   std::string description;                             // at most 79 characters
@@ -84,6 +85,12 @@ std::string FormatAbsorption(float coefficient);
 // whole text as a typed number (ReadTypedNumber, text_lines.h: "+0.5" is
 // 0.5, "-0" is 0). False when it is no number ("0.5x") or one outside 0..1.
 bool ReadAbsorptionText(std::string_view text, float& value);
+// A coefficient field of a record being edited, as the editor's OK takes it
+// into the record's `value`: a field that still shows that value
+// (FormatAbsorption) keeps it as it is, with the digits "%1.2f" hides and a
+// value outside 0..1; any other text is read as ReadAbsorptionText reads it.
+// False, `value` as it was, when that refuses it.
+bool ReadEditedAbsorption(std::string_view text, float& value);
 
 // Whether two records carry the same name, the key by which database and
 // project entries are matched: the whole name as stored, all 22 bytes of a
@@ -97,9 +104,10 @@ bool SameMaterialName(const AbsorberRecord& a, const AbsorberRecord& b);
 // Texts are read up to the width - 1 characters a write stores from the
 // fields; the record keeps `bytes` as its stored form.
 void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberRecord& record);
-// The stored form while the fields are what it decodes to (coefficients
-// compared bit for bit); otherwise the fields, texts longer than their field
-// cut to width - 1 characters.
+// The stored form with every field that is not what it decodes to
+// (coefficients compared bit for bit) written from its value, texts longer
+// than their field cut to width - 1 characters; a record without a stored
+// form from its fields, the unused bytes 0.
 void EncodeAbsorberRecord(const AbsorberRecord& record, std::span<uint8_t, kAbsorberRecordSize> bytes);
 // Whether the stored form holds what the fields cannot show or keep: a text
 // without its NUL, a coefficient that is no number or outside 0..1.

@@ -85,9 +85,10 @@ TEST(AbsorberRecordCodec, OverlongTextsAreCutToTheirFieldsOnBothSides) {
 }
 
 // A record read keeps its bytes, and a write stores them again while its
-// fields are what they decode to; a changed field stores the fields. What
-// the fields cannot show is found in the bytes.
-TEST(AbsorberRecordCodec, ARecordReadIsWrittenBackAsStoredUntilAFieldChanges) {
+// fields are what they decode to; a changed field is stored from its value,
+// and the rest of the record as it was read. What the fields cannot show is
+// found in the bytes.
+TEST(AbsorberRecordCodec, ARecordReadIsWrittenBackAsStoredButForTheFieldsThatChange) {
   std::array<uint8_t, kAbsorberRecordSize> stored{};
   std::fill_n(stored.begin(), 22, uint8_t('x'));  // a name without its NUL
   stored[22] = 0x5A;                              // an unused byte
@@ -104,24 +105,24 @@ TEST(AbsorberRecordCodec, ARecordReadIsWrittenBackAsStoredUntilAFieldChanges) {
   struct Change {
     const char* what;
     void (*apply)(AbsorberRecord&);
+    size_t offset;        // of the field changed
+    std::string written;  // its bytes as the write stores them
   };
+  const std::string oak = std::string("Oak") + std::string(19, '\0');
   const Change changes[] = {
-      {"name", [](AbsorberRecord& r) { r.name = "Oak"; }},
-      {"description", [](AbsorberRecord& r) { r.description = "Oak boards"; }},
-      {"category", [](AbsorberRecord& r) { r.category = "Wood"; }},
-      {"coefficient", [](AbsorberRecord& r) { r.absorption[0] = 0.25f; }},
+      {"name", [](AbsorberRecord& r) { r.name = "Oak"; }, 0, oak},
+      {"description", [](AbsorberRecord& r) { r.description = "Oak boards"; }, 23,
+       "Oak boards" + std::string(70, '\0')},
+      {"category", [](AbsorberRecord& r) { r.category = "Wood"; }, 148, "Wood" + std::string(76, '\0')},
+      {"coefficient", [](AbsorberRecord& r) { r.absorption[0] = 0.25f; }, 112, std::string("\0\0\x80\x3E", 4)},
   };
   for (const Change& change : changes) {
     AbsorberRecord changed = record;
     change.apply(changed);
     EncodeAbsorberRecord(changed, written);
-    AbsorberRecord fresh = changed;
-    fresh.stored.reset();
-    std::array<uint8_t, kAbsorberRecordSize> fromFields;
-    EncodeAbsorberRecord(fresh, fromFields);
-    EXPECT_EQ(written, fromFields) << change.what;
-    EXPECT_EQ(written[21], 0) << change.what;
-    EXPECT_EQ(written[22], 0) << change.what;
+    std::array<uint8_t, kAbsorberRecordSize> expected = stored;
+    std::copy(change.written.begin(), change.written.end(), expected.begin() + ptrdiff_t(change.offset));
+    EXPECT_EQ(written, expected) << change.what;
   }
 
   struct Case {

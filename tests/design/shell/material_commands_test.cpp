@@ -284,6 +284,25 @@ TEST_F(DatabaseDialogTest, ModesChangeTheButtonsAndOkRefusesWhatNoRecordMayHold)
   EXPECT_TRUE(gAbsorberDatabaseEdit.modified);
 }
 
+// Edit keeps the value of every field left as shown: a coefficient shown as
+// "0.12" stays 0.123 when only the description changed.
+TEST_F(DatabaseDialogTest, AnEditKeepsTheValuesOfTheFieldsLeftAsShown) {
+  LoadExampleDatabase();
+  gMaterials.database.records[0].absorption[3] = 0.123f;
+  const AbsorberRecord before = gMaterials.database.records[0];
+  MessageRecorder messages;
+  messages.Answer(kIdCancel);  // the offer to save on Quit
+  Edit([](DialogUser& user) {
+    ChangeFirstRecord(user);
+    user.Press(113);
+  });
+  const AbsorberRecord& edited = gMaterials.database.records[0];
+  EXPECT_EQ(edited.description, "changed");
+  EXPECT_EQ(edited.absorption, before.absorption);
+  EXPECT_EQ(edited.name, before.name);
+  EXPECT_EQ(messages.texts(), Texts{"Database has been modified.Save now ?"});
+}
+
 TEST_F(DatabaseDialogTest, QuitSavesAModifiedDatabaseAndAFailedSaveKeepsTheDialog) {
   LoadExampleDatabase();
   const std::string loaded = gMaterials.databasePath;
