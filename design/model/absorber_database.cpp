@@ -43,9 +43,9 @@ bool FillsField(std::span<const uint8_t, kAbsorberRecordSize> bytes, size_t offs
   return std::find(field.begin(), field.end(), uint8_t(0)) == field.end();
 }
 
-// kValuesKeptAsStoredMessage with the names; none for no record.
-void NoteValuesNotShown(ReadLosses& losses, const std::vector<std::string>& names) {
-  if (!names.empty()) losses.NoteKept(kValuesKeptAsStoredMessage + ListOfNames(names));
+// `line` with the names; none for no record.
+void NoteValuesNotShown(ReadLosses& losses, const char* line, const std::vector<std::string>& names) {
+  if (!names.empty()) losses.NoteKept(line + ListOfNames(names));
 }
 
 // Moves the first `count` records of `source` into `table` and empties the
@@ -163,18 +163,18 @@ bool WriteMaterialSection(ByteWriter& writer, const MaterialTable& table) {
 
 // ---- The .KAB file ----
 
-int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database, const char* badFormatMessage,
-                             ReadLosses& losses) {
+int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database,
+                             const AbsorberDatabaseWording& wording, ReadLosses& losses) {
   FileReader reader(path);
   if (!reader.IsOpen()) return -1;
-  return ReadAbsorberDatabase(reader, database, badFormatMessage, losses);
+  return ReadAbsorberDatabase(reader, database, wording, losses);
 }
 
-int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const char* badFormatMessage,
+int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const AbsorberDatabaseWording& wording,
                          ReadLosses& losses) {
   std::string magic;
   if (!reader.Text(kAbsorberMagicSize, magic) || magic != kAbsorberDatabaseMagic) {
-    ShowMessage(badFormatMessage, nullptr, kMsgOk);
+    ShowMessage(wording.badFormat, nullptr, kMsgOk);
     return 0;
   }
   const uint64_t stored = reader.Remaining() / kAbsorberRecordSize;
@@ -185,14 +185,14 @@ int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const c
   for (int i = 0; i < count; ++i) {
     AbsorberRecord& record = read->records[i];
     if (!ReadAbsorberRecord(reader, record)) {
-      ShowMessage(badFormatMessage, nullptr, kMsgOk);
+      ShowMessage(wording.badFormat, nullptr, kMsgOk);
       return 0;
     }
     if (HoldsValuesNotShown(*record.stored))
       notShown.push_back(record.name.empty() ? "material " + std::to_string(i + 1) : record.name);
   }
   TakeRecords(database, *read, count);
-  NoteValuesNotShown(losses, notShown);
+  NoteValuesNotShown(losses, wording.valuesNotShown, notShown);
   NoteLeftOut(losses, stored, count, partialBytes);
   return 1;
 }

@@ -28,10 +28,6 @@ inline constexpr char kAbsorberDatabaseFilter[] = "*.KAB|*.kab|";
 inline constexpr char kAbsorberDatabaseExtension[] = ".KAB";
 
 inline constexpr char kTooManyMaterialsMessage[] = "Database can\xB4t contain more than 200 materials";
-// Said when a database is read whose records hold what the programs cannot
-// show or keep (HoldsValuesNotShown), followed by their names.
-inline constexpr char kValuesKeptAsStoredMessage[] =
-    "Materials holding coefficients outside 0...1 or texts filling their field (saved as stored unless edited) : ";
 // What the editors of a database say of a coefficient outside 0..1.
 inline constexpr char kInvalidAbsorptionMessage[] = "Valid coefficients only 0...1";
 
@@ -125,20 +121,27 @@ bool WriteMaterialSection(ByteWriter& writer, const MaterialTable& table);
 
 // ---- The .KAB file: the magic field, then records to the end of the file ----
 
+// What a program says of a database file it reads: the two programs word it
+// differently, and keep what they cannot show to different ends.
+struct AbsorberDatabaseWording {
+  const char* badFormat;       // the message for a file that does not start with the magic
+  const char* valuesNotShown;  // the line before the names of the materials HoldsValuesNotShown
+};
+
 // Reads the file at `path` (opened for reading only) into `database`:
 // (size - 32) / 256 records, of which the first 200 are kept. Records past
 // the 200th and a partial record at the file's end are left out, and
 // `losses` says what was loaded and what left out (the line
 // kTooManyMaterialsMessage first when records were left out); before those, a
-// line (kept, not lost) names the materials that HoldsValuesNotShown, ten of
-// them and then how many in all. Returns 1 when loaded; 0 when
-// the file does not start with the magic or cannot be read, after showing
-// `badFormatMessage` (the two programs word it differently), with the
-// database as it was; -1 when the file cannot be opened (no message).
-int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database, const char* badFormatMessage,
-                             ReadLosses& losses);
+// line (kept, not lost) of `wording.valuesNotShown` names the materials that
+// HoldsValuesNotShown, ten of them and then how many in all. Returns 1 when
+// loaded; 0 when the file does not start with the magic or cannot be read,
+// after showing `wording.badFormat`, with the database as it was; -1 when
+// the file cannot be opened (no message).
+int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database,
+                             const AbsorberDatabaseWording& wording, ReadLosses& losses);
 // The same from the start of `reader`, with 0 or 1.
-int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const char* badFormatMessage,
+int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const AbsorberDatabaseWording& wording,
                          ReadLosses& losses);
 
 // Writes the magic field and the database's records in table order. The file

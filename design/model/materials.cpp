@@ -87,7 +87,8 @@ void FinishMaterialAssignment(const MaterialTable& before, bool assigned) {
 
 int LoadAbsorberDatabase(const std::string& path) {
   ReadLosses losses;
-  const int result = ReadAbsorberDatabaseFile(path, gMaterials.database, "Invalid file format", losses);
+  const int result =
+      ReadAbsorberDatabaseFile(path, gMaterials.database, {"Invalid file format", kValuesUsedAsStoredMessage}, losses);
   if (result == 1) {
     ReportFileRead(gMaterials.partlyRead, path, losses);
     gMaterials.databasePath = path;

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 // Seven entries of the shared measured absorption table (see data/NOTICE.md),
 // written by data/make_absorbers_kab.py independently of the codec.
 const fs::path kFixture = fs::path(KORVANE_TESTS_DIR "/design/model") / "data" / "absorbers.KAB";
+const AbsorberDatabaseWording kWording = {"Invalid Database", "Not shown : "};
 
 AbsorberRecord Material(const char* name, float alpha) {
   AbsorberRecord r;
@@ -201,7 +202,7 @@ class AbsorberFile : public ::testing::Test {
 TEST_F(AbsorberFile, MeasuredTableFixtureLoadsAndSavesByteForByte) {
   MessageRecorder messages;
   auto db = std::make_unique<AbsorberDatabase>();
-  ASSERT_EQ(ReadAbsorberDatabaseFile(kFixture.string(), *db, "Invalid Database", losses_), 1);
+  ASSERT_EQ(ReadAbsorberDatabaseFile(kFixture.string(), *db, kWording, losses_), 1);
   ASSERT_EQ(db->count, 7);
   const AbsorberRecord& hard = db->records[0];
   EXPECT_EQ(hard.name, "hard_surface");
@@ -251,7 +252,7 @@ TEST_F(AbsorberFile, SizeGivesTheRecordsAndWhatIsLeftOutIsSaid) {
       WriteTextField(std::span(bytes).subspan(32 + 256 * i, 22), "R" + std::to_string(i));
     auto db = DatabaseOf(3);
     ReadLosses losses;
-    ASSERT_EQ(ReadAbsorberDatabaseFile(WriteFile("sized.KAB", bytes), *db, "Invalid Database", losses), 1);
+    ASSERT_EQ(ReadAbsorberDatabaseFile(WriteFile("sized.KAB", bytes), *db, kWording, losses), 1);
     EXPECT_EQ(db->count, c.count) << c.records;
     if (c.count > 0) {
       EXPECT_EQ(db->records[c.count - 1].name, "R" + std::to_string(c.count - 1));
@@ -283,7 +284,7 @@ TEST_F(AbsorberFile, BadMagicOrShortFileKeepsThePreviousDatabase) {
   for (const auto& bytes : {wrongMagic, shortFile}) {
     MessageRecorder messages;
     auto db = DatabaseOf(3);
-    EXPECT_EQ(ReadAbsorberDatabaseFile(WriteFile("bad.KAB", bytes), *db, "Invalid Database", losses_), 0);
+    EXPECT_EQ(ReadAbsorberDatabaseFile(WriteFile("bad.KAB", bytes), *db, kWording, losses_), 0);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid Database"});
     EXPECT_EQ(*db, *DatabaseOf(3));
   }
@@ -292,7 +293,7 @@ TEST_F(AbsorberFile, BadMagicOrShortFileKeepsThePreviousDatabase) {
 TEST_F(AbsorberFile, MissingFileIsIgnoredSilently) {
   MessageRecorder messages;
   auto db = DatabaseOf(2);
-  EXPECT_EQ(ReadAbsorberDatabaseFile((dir_ / "none.KAB").string(), *db, "Invalid Database", losses_), -1);
+  EXPECT_EQ(ReadAbsorberDatabaseFile((dir_ / "none.KAB").string(), *db, kWording, losses_), -1);
   EXPECT_TRUE(messages.texts().empty());
   EXPECT_EQ(*db, *DatabaseOf(2));
 }
@@ -302,7 +303,7 @@ TEST_F(AbsorberFile, ReadOnlyFileLoads) {
   std::string path = WriteFile("locked.KAB", MagicAnd(256));
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   auto db = std::make_unique<AbsorberDatabase>();
-  EXPECT_EQ(ReadAbsorberDatabaseFile(path, *db, "Invalid Database", losses_), 1);
+  EXPECT_EQ(ReadAbsorberDatabaseFile(path, *db, kWording, losses_), 1);
   EXPECT_EQ(db->count, 1);
 }
 

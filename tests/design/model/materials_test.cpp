@@ -186,7 +186,9 @@ TEST_F(MaterialsTest, LoadingADatabaseFile) {
   fs::create_directories(dir);
   AbsorberDatabase saved;
   saved.records[0].name = "Curtain";
-  saved.count = 1;
+  saved.records[1].name = "Odd";
+  saved.records[1].absorption.fill(1.5f);
+  saved.count = 2;
   const std::string good = (dir / "good.KAB").string();
   ASSERT_EQ(WriteAbsorberDatabaseFile(good, saved), 1);
   const std::string bad = (dir / "bad.KAB").string();
@@ -198,9 +200,15 @@ TEST_F(MaterialsTest, LoadingADatabaseFile) {
   EXPECT_EQ(gMaterials.database.records[0].name, "Curtain");
   EXPECT_EQ(LoadAbsorberDatabase(bad), 0);
   EXPECT_EQ(LoadAbsorberDatabase((dir / "none.KAB").string()), -1);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid file format"});
+  // What holds in the design program for values it cannot show.
+  EXPECT_EQ(messages.texts(),
+            (std::vector<std::string>{"Materials holding coefficients outside 0...1 or texts filling their field "
+                                      "(calculated within 0...1, kept as stored in projects and saved databases "
+                                      "unless edited) : Odd",
+                                      "Invalid file format"}));
+  EXPECT_FALSE(IsPartlyReadFile(gMaterials.partlyRead, good));
   EXPECT_EQ(gMaterials.databasePath, good);
-  EXPECT_EQ(gMaterials.database.count, 1);
+  EXPECT_EQ(gMaterials.database.count, 2);
   fs::remove_all(dir);
 }
 

@@ -328,7 +328,7 @@ TEST_F(DatabaseDialogTest, QuitSavesAModifiedDatabaseAndAFailedSaveKeepsTheDialo
   EXPECT_EQ(fs::file_size(saved), 32 + 256 * uintmax_t(gMaterials.database.count));
   AbsorberDatabase read;
   ReadLosses losses;
-  ASSERT_EQ(ReadAbsorberDatabaseFile(saved, read, "bad", losses), 1);
+  ASSERT_EQ(ReadAbsorberDatabaseFile(saved, read, {"bad", "not shown"}, losses), 1);
   EXPECT_EQ(read, gMaterials.database);
   EXPECT_EQ(read.records[0].description, "changed");
 
