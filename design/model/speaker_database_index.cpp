@@ -56,21 +56,24 @@ bool ChainEndsAt(ByteReader& r, uint64_t position, uint64_t& end) {
 }
 
 // Goes behind the V140 record at `position` that failed its check, whose
-// first bytes, still sealed, are `header`. Its chain length at +196 lies
-// outside what the check word covers, so even when the header opens the
-// length is taken only where the chain it gives really ends or a record
-// opens. Otherwise the record's fixed length is all that is known: the next
-// record stands right behind it, unless the bytes there walk as a chain,
-// which is then the damaged record's own. False when the input ends first.
+// first bytes, still sealed, are `header`. A record that opens right behind
+// its fixed length is the next one: a chain does not open as a record, but
+// the first bytes of a record may walk as one. Otherwise its chain length at
+// +196, which lies outside what the check word covers, is taken only where
+// the chain it gives really ends or a record opens, even when the header
+// opens. Failing that, the bytes behind the fixed length are the damaged
+// record's own chain when they walk as one, and the next record when not.
+// False when the input ends first.
 bool SkipFailedRecord(ByteReader& r, std::span<uint8_t, kRecordHeaderSize> header, uint64_t position) {
   const uint64_t end = position + kSpeakerTypeSize;
+  if (RecordOpensAt(r, end)) return r.Seek(end);
   uint64_t chainEnd = 0;
   if (UnsealSpeakerHeader(header) == 1) {
     const uint64_t length = LoadU32(&header[kTypeShapeField]);
     if (length != 0 && ((ChainEndsAt(r, end, chainEnd) && chainEnd == end + length) || RecordOpensAt(r, end + length)))
       return r.Seek(end + length);
   }
-  if (!RecordOpensAt(r, end) && ChainEndsAt(r, end, chainEnd)) return r.Seek(chainEnd);
+  if (ChainEndsAt(r, end, chainEnd)) return r.Seek(chainEnd);
   return r.Seek(end);
 }
 

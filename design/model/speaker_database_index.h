@@ -10,12 +10,13 @@
 // - V130: the 19160-byte records that pass their check are indexed;
 // - V140: the records that pass their check are indexed with the position of
 //   their shape chain, to the end of the file whatever the header's count
-//   says. A record that fails is skipped together with its chain when its
-//   header still opens and the chain length at +196 (which only the failed
-//   checksum covers) leads to where the chain really ends or a record opens;
-//   otherwise its fixed length is skipped, and the chain behind it if the
-//   bytes there walk as one (up to a header whose next word is 0) and are no
-//   record that opens.
+//   says. A record that fails is followed by the next one when a record
+//   opens right behind its fixed length; otherwise it is skipped together
+//   with its chain when its header still opens and the chain length at +196
+//   (which only the failed checksum covers) leads to where the chain really
+//   ends or a record opens, and failing that its fixed length is skipped,
+//   and the chain behind it if the bytes there walk as one (up to a header
+//   whose next word is 0).
 // Shapes of V1.1 and V130 types come from the older shape file
 // "<type name>.TCF" beside the database, found without regard to case; a V140
 // type's chain becomes one shape object. A type without a shape, or whose

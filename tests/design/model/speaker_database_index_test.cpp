@@ -77,6 +77,26 @@ std::vector<uint8_t> V140WithAFailingRecord(size_t damagedOffset) {
   return file;
 }
 
+// The sealed bytes of `type`, its plain brand and comment bytes chosen so
+// that the record opens with what walks as a shape chain of 93 bytes: a
+// 48-byte header whose next word is 0, with a data block of 45 bytes.
+std::vector<uint8_t> SealedOpeningAsAChain(SpeakerType type) {
+  const std::vector<uint8_t> sealed = SealedBytes(type);
+  const auto seal = [&](size_t offset, uint8_t wanted) { type.bytes[offset] ^= uint8_t(sealed[offset] ^ wanted); };
+  for (size_t i = 4; i < 8; ++i) seal(i, 0);                   // the next word
+  for (size_t i = 36; i < 48; ++i) seal(i, i == 44 ? 45 : 0);  // vertices, items, data size
+  return SealedBytes(type);
+}
+
+// A record without a chain, failing its check only because its chain length
+// (+196, under the checksum but not the check word) reads `length`.
+std::vector<uint8_t> FailingWithLength(const SpeakerType& type, uint32_t length) {
+  std::vector<uint8_t> failing = SealedBytes(type);
+  const std::vector<uint8_t> withLength = SealedBytes(type, length);
+  std::copy_n(withLength.begin() + kTypeShapeField, 4, failing.begin() + kTypeShapeField);
+  return failing;
+}
+
 TEST_F(SpeakerIndexTest, AFailingV140RecordIsSkippedWithItsChainWhenItsHeaderOpens) {
   MessageRecorder messages;
   SpeakerDatabaseIndex index = Open("skip.KSB", V140WithAFailingRecord(5000));  // a balloon byte
@@ -133,6 +153,29 @@ TEST_F(SpeakerIndexTest, ADamagedChainLengthOrALowCountCostsNoGoodRecord) {
       {"chain damaged",
        with(5000, [&](std::vector<uint8_t>& f) { std::fill_n(f.begin() + chainOfR1 + 36, 4, uint8_t(0xFF)); }),
        32 + 2 * 19160 + kChain},
+      // R1 without a chain, its length damaged to what the bytes behind it
+      // also give: the first 93 bytes of R2 walk as a chain, or R3 opens
+      // one record further on. R2, which opens where R1 ends, wins.
+      {"length that the next record walks as a chain",
+       [] {
+         std::vector<uint8_t> f = DatabaseHeader(kSpeakerDatabaseV140Magic, 4);
+         Append(f, SealedBytes(MakeRecord("R0", 0)));
+         Append(f, FailingWithLength(MakeRecord("R1", 1), 93));
+         Append(f, SealedOpeningAsAChain(MakeRecord("R2", 2)));
+         Append(f, SealedBytes(MakeRecord("R3", 3)));
+         return f;
+       }(),
+       32 + 2 * 19160},
+      {"length of the next record",
+       [] {
+         std::vector<uint8_t> f = DatabaseHeader(kSpeakerDatabaseV140Magic, 4);
+         Append(f, SealedBytes(MakeRecord("R0", 0)));
+         Append(f, FailingWithLength(MakeRecord("R1", 1), 19160));
+         Append(f, SealedBytes(MakeRecord("R2", 2)));
+         Append(f, SealedBytes(MakeRecord("R3", 3)));
+         return f;
+       }(),
+       32 + 2 * 19160},
       {"count low", with(5000, [](std::vector<uint8_t>& f) { StoreU16(&f[30], 1); }), 32 + 2 * 19160 + kChain},
       {"count zero", with(5000, [](std::vector<uint8_t>& f) { StoreU16(&f[30], 0); }), 32 + 2 * 19160 + kChain},
   };
