@@ -13,6 +13,7 @@ namespace {
 using namespace db_fixtures;
 
 using Texts = std::vector<std::string>;
+const std::string kNotListed = kRecordsFailingNotListedMessage;
 constexpr size_t kChain = 176;  // ChainBytes(TwoPartShape())
 
 std::vector<std::string> Names(const SpeakerDatabaseIndex& index) {
@@ -49,9 +50,13 @@ class SpeakerIndexTest : public ScratchFolder {
     ScratchFolder::TearDown();
   }
 
+  // Selects the database `file`, written as `name`; what that said goes to
+  // said_.
   SpeakerDatabaseIndex Open(const std::string& name, const std::vector<uint8_t>& file) {
+    MessageRecorder messages;
     SpeakerDatabaseIndex index;
     EXPECT_EQ(OpenSpeakerDatabaseIndex(index, WriteFile(name, file)), 1) << name;
+    said_ = messages.texts();
     return index;
   }
   int Load(const SpeakerDatabaseIndex& index, const std::string& name, int slot = 0) {
@@ -60,6 +65,7 @@ class SpeakerIndexTest : public ScratchFolder {
 
   SpeakerTypeTable table_;
   ObjectList model_;
+  std::vector<std::string> said_;
   GraphicObject* defaultSymbol_ = nullptr;
 };
 
@@ -98,8 +104,8 @@ std::vector<uint8_t> FailingWithLength(const SpeakerType& type, uint32_t length)
 }
 
 TEST_F(SpeakerIndexTest, AFailingV140RecordIsSkippedWithItsChainWhenItsHeaderOpens) {
-  MessageRecorder messages;
   SpeakerDatabaseIndex index = Open("skip.KSB", V140WithAFailingRecord(5000));  // a balloon byte
+  EXPECT_EQ(said_, Texts{kNotListed + "R1"});
   EXPECT_EQ(index.version, SpeakerDatabaseVersion::kV140);
   EXPECT_EQ(Names(index), (std::vector<std::string>{"R0", "R2", "R3"}));
   EXPECT_EQ(index.entries[0].recordOffset, 32u);
@@ -113,9 +119,9 @@ TEST_F(SpeakerIndexTest, AFailingV140RecordIsSkippedWithItsChainWhenItsHeaderOpe
   // The owner region damaged: the header does not open and the chain length
   // is unknown, but the chain behind the record's fixed length walks.
   SpeakerDatabaseIndex walked = Open("walk.KSB", V140WithAFailingRecord(480));
+  EXPECT_EQ(said_, Texts{kNotListed + "record 2"}) << "named by its place: its name does not open";
   ASSERT_EQ(Names(walked), (std::vector<std::string>{"R0", "R2", "R3"}));
   EXPECT_EQ(walked.entries[1].recordOffset, 32u + 2 * 19160 + kChain);
-  EXPECT_TRUE(messages.texts().empty());
 }
 
 // A failing record whose header opens still holds an untrusted chain length:
@@ -181,14 +187,13 @@ TEST_F(SpeakerIndexTest, ADamagedChainLengthOrALowCountCostsNoGoodRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MessageRecorder silent;
     const SpeakerDatabaseIndex index = Open("damaged.KSB", c.file);
+    EXPECT_EQ(said_, Texts{kNotListed + "R1"});
     EXPECT_EQ(Names(index), (std::vector<std::string>{"R0", "R2", "R3"}));
     if (index.entries.size() > 1) {
       EXPECT_EQ(index.entries[1].recordOffset, c.offsetOfR2);
     }
     EXPECT_EQ(Load(index, "R3", 0), 1);
-    EXPECT_TRUE(silent.texts().empty());
   }
 }
 
@@ -208,6 +213,7 @@ TEST_F(SpeakerIndexTest, FailingV140RecordsWhoseHeadersDoNotOpenAreSkippedByThei
     if (chained) Append(file, chain);
   }
   SpeakerDatabaseIndex index = Open("damaged.KSB", file);
+  EXPECT_EQ(said_, Texts{kNotListed + "record 2, record 3, record 4"});
   ASSERT_EQ(Names(index), (std::vector<std::string>{"R0", "R4", "R5"}));
   EXPECT_EQ(index.entries[2].recordOffset, offsetOfR5);
   EXPECT_EQ(Load(index, "R5"), 1);
@@ -220,6 +226,36 @@ TEST_F(SpeakerIndexTest, FailingV140RecordsWhoseHeadersDoNotOpenAreSkippedByThei
   Append(last, failing);
   Append(last, chain);
   EXPECT_EQ(Names(Open("last.KSB", last)), std::vector<std::string>{"R0"});
+}
+
+// The records that fail their check are not listed, and selecting the
+// database names them: by their type name where their header still opens,
+// else by their place in the file.
+TEST_F(SpeakerIndexTest, SelectingADatabaseNamesTheRecordsNotListed) {
+  std::vector<uint8_t> failingTwice = DatabaseHeader(kSpeakerDatabaseV140Magic, 4);
+  for (int i = 0; i < 4; ++i) {
+    std::vector<uint8_t> record = SealedBytes(MakeRecord("R" + std::to_string(i), i));
+    if (i == 1) record[5000] ^= 0x40;  // the balloon: the header opens
+    if (i == 3) record[480] ^= 0x40;   // the owner region: it does not
+    Append(failingTwice, record);
+  }
+  std::vector<uint8_t> v130 = failingTwice;
+  std::copy_n(kSpeakerDatabaseV130Magic, 29, v130.begin());
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& file;
+    std::vector<std::string> names;
+    std::string said;
+  } cases[] = {
+      {"V140", failingTwice, {"R0", "R2"}, kNotListed + "R1, record 4"},
+      {"V130", v130, {"R0", "R2"}, kNotListed + "R1, record 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SpeakerDatabaseIndex index = Open("listed.KSB", c.file);
+    EXPECT_EQ(Names(index), c.names);
+    EXPECT_EQ(said_, Texts{c.said});
+  }
 }
 
 TEST_F(SpeakerIndexTest, CutFilesAndOverstatedCountsEndAfterTheLastWholeRecord) {
@@ -264,6 +300,7 @@ TEST_F(SpeakerIndexTest, TheIndexHoldsAt512Records) {
   SpeakerDatabaseIndex index = Open("big.KSB", v11);
   ASSERT_EQ(index.entries.size(), 512u);
   EXPECT_EQ(index.entries.back().name, "N511");
+  EXPECT_EQ(said_, Texts{kRecordsPastIndexNotListedMessage});
 }
 
 TEST_F(SpeakerIndexTest, AFileOfAnotherKindLeavesTheLoadedIndex) {
