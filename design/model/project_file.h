@@ -21,11 +21,8 @@
 //
 // Reading never touches the live model until the whole file was read: the
 // reader parses into a ProjectModel and only a complete one replaces the
-// model. A current-format file of a version other than 2.80 is read as
-// 2.80's and counts as read in part, since what that version stores
-// differently is not known. A file is refused only when its structure
-// cannot be followed (a short read before the materials, a count out of
-// range); one damaged
+// model. A file is refused only when its structure cannot be followed (a
+// short read before the materials, a count out of range); one damaged
 // object costs only itself: loudspeakers with a damaged block, without a
 // type or past the 5000th, and a damaged settings object are left out,
 // items naming a vertex their object lacks are dropped, and a type whose
@@ -37,6 +34,10 @@
 // model's losses, a line each, for the one message of the open; a project
 // read so is read in part, and a save over its file asks first. The view,
 // menu, panel and title updates that follow a read are the shell's.
+//
+// A current-format file of a version other than 2.80 is read as 2.80's and
+// counts as read in part, since what that version stores differently is not
+// known; a save writes 2.80.
 #pragma once
 
 #include <array>
