@@ -145,7 +145,8 @@ void OpenAbsorberDatabase() {
 
 int OpenAbsorberDatabaseFile(const std::string& path) {
   ReadLosses losses;
-  const int result = ReadAbsorberDatabaseFile(path, gAbsorberEditor.database, kInvalidDatabaseMessage, losses);
+  const int result = ReadAbsorberDatabaseFile(path, gAbsorberEditor.database,
+                                              {kInvalidDatabaseMessage, kValuesKeptAsStoredMessage}, losses);
   if (result == 1) {
     ReportFileRead(gAbsorberEditor.partlyRead, path, losses);
     SetDialogDirectory(FolderOfPath(path));  // the next file dialog starts beside it

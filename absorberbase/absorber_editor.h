@@ -43,6 +43,10 @@ constexpr int kCmdSortByCategories = 301, kCmdSortByNames = 302;
 inline constexpr char kAbsorberEditorTitle[] = "Korvane Absorber Database ";
 inline constexpr char kAbsorberEditorVersion[] = "2.90";
 inline constexpr char kInvalidDatabaseMessage[] = "Invalid Database";
+// Said when a database is opened whose records hold what kab cannot show or
+// keep (HoldsValuesNotShown), followed by their names.
+inline constexpr char kValuesKeptAsStoredMessage[] =
+    "Materials holding coefficients outside 0...1 or texts filling their field (saved as stored unless edited) : ";
 inline constexpr char kDatabaseNotSavedMessage[] = "Database has not been saved";
 
 // Start-up: the title with the version, the framework with the menu "KAB"

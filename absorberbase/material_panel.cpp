@@ -119,10 +119,17 @@ void DeleteCurrent(Window panel) {
 
 // Stores the fields into the current record (edit) or a new one behind
 // the last (new); false, after the message, when a coefficient is refused.
+// An edited record keeps the values of the fields left as it showed them.
 bool StoreFields(Window panel) {
-  AbsorberRecord record;
+  AbsorberDatabase& database = gAbsorberEditor.database;
+  int& index = gAbsorberEditor.currentIndex;
+  const bool edit = gAbsorberEditor.mode == PanelMode::kEdit;
+  if (edit && (index < 0 || index >= database.count)) return true;
+  AbsorberRecord record = edit ? database.records[index] : AbsorberRecord{};
   for (int band = 0; band < kAbsorberBandCount; ++band) {
-    if (!ReadAbsorptionText(GetNumberFieldText(panel, CoefficientField(band)), record.absorption[band])) {
+    const std::string text = GetNumberFieldText(panel, CoefficientField(band));
+    if (!(edit ? ReadEditedAbsorption(text, record.absorption[band])
+               : ReadAbsorptionText(text, record.absorption[band]))) {
       RefuseDialogField(panel, CoefficientField(band), kInvalidCoefficientMessage);
       return false;
     }
@@ -130,14 +137,11 @@ bool StoreFields(Window panel) {
   record.name = GetDialogText(panel, kPanelName, kNameBuffer);
   record.description = GetDialogText(panel, kPanelDescription, kTextBuffer);
   record.category = GetDialogText(panel, kPanelCategory, kTextBuffer);
-  AbsorberDatabase& database = gAbsorberEditor.database;
-  int& index = gAbsorberEditor.currentIndex;
-  if (gAbsorberEditor.mode == PanelMode::kNew) {
+  if (!edit) {
     if (database.count >= kMaxAbsorberRecords) return true;
     index = database.count++;
     AddDialogListText(panel, kPanelList, record.name.c_str());
   } else {
-    if (index < 0 || index >= database.count) return true;
     platform::DeleteListItem(panel, kPanelList, index);
     InsertDialogListText(panel, kPanelList, index, record.name.c_str());
   }

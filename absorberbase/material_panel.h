@@ -8,12 +8,13 @@
 //   delete  the selected record goes on OK.
 // OK stores (coefficients must lie within 0..1: a coefficient field whose
 // four characters are no such number is refused with "Valid coefficients
-// only 0...1" and selected, and the mode stays) and Cancel drops the
-// change; both go back to view mode and show the stored record. Outside
-// view mode the list is disabled and the main menus are greyed, and label
-// 114 names the mode. Each mode puts the focus on a control that takes the
-// keys, so Enter presses OK and Escape Cancel in all of them. Edit and
-// delete need a selected record.
+// only 0...1" and selected, and the mode stays; an edited record keeps the
+// value of every field left as shown, the digits "%1.2f" hides included)
+// and Cancel drops the change; both go back to view mode and show the
+// stored record. Outside view mode the list is disabled and the main menus
+// are greyed, and label 114 names the mode. Each mode puts the focus on a
+// control that takes the keys, so Enter presses OK and Escape Cancel in all
+// of them. Edit and delete need a selected record.
 #pragma once
 
 #include "design/model/absorber_database.h"

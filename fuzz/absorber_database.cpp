@@ -9,7 +9,7 @@ AbsorberDatabase gDatabase;
 bool ReadDatabase(FuzzInput bytes) {
   MemoryReader reader(bytes);
   ReadLosses losses;
-  return ReadAbsorberDatabase(reader, gDatabase, "Invalid file format", losses) == 1;
+  return ReadAbsorberDatabase(reader, gDatabase, {"Invalid file format", "Not shown : "}, losses) == 1;
 }
 
 FuzzBytes WriteDatabase() {

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryReader reader(input);
   SpeakerDatabaseVersion version = SpeakerDatabaseVersion::kV11;
   std::vector<SpeakerIndexEntry> entries(1);
-  if (!ReadSpeakerDatabaseIndex(reader, version, entries)) {
+  ReadLosses losses;
+  if (!ReadSpeakerDatabaseIndex(reader, version, entries, losses)) {
     FuzzRequire(entries.empty() && version == SpeakerDatabaseVersion::kNone, "no database, nothing indexed");
     return 0;
   }

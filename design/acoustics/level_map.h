@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,10 @@ struct MapGrid {
   BandRanges ranges;
   std::vector<GridPoint> points;  // at most kMaxGridPoints
   float spacing = 0;              // m
+  // A map file stores only the low half of band 6's maximum time. A grid
+  // read from one keeps that half as it was stored, to write it back so;
+  // a calculated grid has none and writes the half of what it computed.
+  std::optional<uint16_t> storedBand6MaxTimeLow;
   uint32_t PointCount() const { return uint32_t(points.size()); }
   float HalfSpacing() const { return spacing / 2; }
 };

@@ -100,7 +100,7 @@ bool ReadMapBody(ByteReader& r, MapResult& result, SinglePointList& list, bool& 
   MapGrid& grid = result.grid;
   grid.spacing = 2 * half;
   uint32_t pointCount = 0;
-  uint16_t band6LowBytes = 0;  // half of a float: taken again from the points
+  uint16_t band6LowBytes = 0;  // half of a float: the value shown is taken again from the points
   BandRanges& ranges = grid.ranges;
   if (!r.U32(pointCount) || pointCount > kMaxGridPoints || !ReadBandValues(r, ranges.minLevel) ||
       !ReadBandValues(r, ranges.maxLevel) || !ReadBandValues(r, ranges.minTime) ||
@@ -111,6 +111,7 @@ bool ReadMapBody(ByteReader& r, MapResult& result, SinglePointList& list, bool& 
   for (GridPoint& p : grid.points)
     if (!ReadPoint(r, faceCount, p)) return false;
   ranges.maxTime[6] = MaxBand6Time(grid.points);
+  grid.storedBand6MaxTimeLow = band6LowBytes;
   return ReadSinglePoints(r, pointCount, list, listPresent);
 }
 
@@ -163,7 +164,7 @@ int WriteMapFile(ByteWriter& w, const std::string& description) {
   WriteBandValues(w, grid.ranges.maxLevel);
   WriteBandValues(w, grid.ranges.minTime);
   WriteBandValues(w, grid.ranges.maxTime, kBandCount - 1);
-  w.U16(uint16_t(std::bit_cast<uint32_t>(grid.ranges.maxTime[6])));
+  w.U16(grid.storedBand6MaxTimeLow.value_or(uint16_t(std::bit_cast<uint32_t>(grid.ranges.maxTime[6]))));
   for (const GridPoint& p : grid.points) {
     w.F32(p.x);
     w.F32(p.y);

@@ -31,15 +31,12 @@ void DecodeFields(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberR
   for (int b = 0; b < kAbsorberBandCount; ++b) record.absorption[b] = LoadF32(&bytes[kAbsorptionOffset + 4 * b]);
 }
 
-// Whether the record's fields are still those its stored form decodes to.
-bool FieldsAreStored(const AbsorberRecord& record) {
-  if (!record.stored) return false;
-  AbsorberRecord decoded;
-  DecodeFields(*record.stored, decoded);
-  for (int b = 0; b < kAbsorberBandCount; ++b)
-    if (std::bit_cast<uint32_t>(decoded.absorption[b]) != std::bit_cast<uint32_t>(record.absorption[b])) return false;
-  return decoded.name == record.name && decoded.description == record.description &&
-         decoded.category == record.category;
+// The name as a write stores it: the stored field whole while the name is
+// what it decodes to, else the name field.
+std::string StoredName(const AbsorberRecord& record) {
+  if (record.stored && DecodeText(*record.stored, kNameOffset, kNameWidth) == record.name)
+    return ReadTextField(std::span(*record.stored).subspan(kNameOffset, kNameWidth));
+  return record.name;
 }
 
 bool FillsField(std::span<const uint8_t, kAbsorberRecordSize> bytes, size_t offset, size_t width) {
@@ -47,9 +44,9 @@ bool FillsField(std::span<const uint8_t, kAbsorberRecordSize> bytes, size_t offs
   return std::find(field.begin(), field.end(), uint8_t(0)) == field.end();
 }
 
-// kValuesKeptAsStoredMessage with the names; none for no record.
-void NoteValuesNotShown(ReadLosses& losses, const std::vector<std::string>& names) {
-  if (!names.empty()) losses.NoteKept(kValuesKeptAsStoredMessage + ListOfNames(names));
+// `line` with the names; none for no record.
+void NoteValuesNotShown(ReadLosses& losses, const char* line, const std::vector<std::string>& names) {
+  if (!names.empty()) losses.NoteKept(line + ListOfNames(names));
 }
 
 // Moves the first `count` records of `source` into `table` and empties the
@@ -85,6 +82,12 @@ bool ReadAbsorptionText(std::string_view text, float& value) {
   return true;
 }
 
+bool SameMaterialName(const AbsorberRecord& a, const AbsorberRecord& b) { return StoredName(a) == StoredName(b); }
+
+bool ReadEditedAbsorption(std::string_view text, float& value) {
+  return text == FormatAbsorption(value) || ReadAbsorptionText(text, value);
+}
+
 // ---- The 256-byte record ----
 
 void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberRecord& record) {
@@ -94,15 +97,24 @@ void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, A
 }
 
 void EncodeAbsorberRecord(const AbsorberRecord& record, std::span<uint8_t, kAbsorberRecordSize> bytes) {
-  if (FieldsAreStored(record)) {
+  AbsorberRecord read;  // what the stored form decodes to
+  if (record.stored) {
     std::copy(record.stored->begin(), record.stored->end(), bytes.begin());
-    return;
+    DecodeFields(*record.stored, read);
+  } else {
+    std::fill(bytes.begin(), bytes.end(), uint8_t(0));
   }
-  std::fill(bytes.begin(), bytes.end(), uint8_t(0));
-  WriteTextField(bytes.subspan(kNameOffset, kNameWidth), record.name);
-  WriteTextField(bytes.subspan(kDescriptionOffset, kDescriptionWidth), record.description);
-  WriteTextField(bytes.subspan(kCategoryOffset, kCategoryWidth), record.category);
-  for (int b = 0; b < kAbsorberBandCount; ++b) StoreF32(&bytes[kAbsorptionOffset + 4 * b], record.absorption[b]);
+  const auto text = [&](const std::string& value, const std::string& stored, size_t offset, size_t width) {
+    if (!record.stored || value != stored) WriteTextField(bytes.subspan(offset, width), value);
+  };
+  text(record.name, read.name, kNameOffset, kNameWidth);
+  text(record.description, read.description, kDescriptionOffset, kDescriptionWidth);
+  text(record.category, read.category, kCategoryOffset, kCategoryWidth);
+  for (int b = 0; b < kAbsorberBandCount; ++b) {
+    const float value = record.absorption[b];
+    if (!record.stored || std::bit_cast<uint32_t>(value) != std::bit_cast<uint32_t>(read.absorption[b]))
+      StoreF32(&bytes[kAbsorptionOffset + 4 * b], value);
+  }
 }
 
 bool HoldsValuesNotShown(std::span<const uint8_t, kAbsorberRecordSize> bytes) {
@@ -152,18 +164,18 @@ bool WriteMaterialSection(ByteWriter& writer, const MaterialTable& table) {
 
 // ---- The .KAB file ----
 
-int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database, const char* badFormatMessage,
-                             ReadLosses& losses) {
+int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database,
+                             const AbsorberDatabaseWording& wording, ReadLosses& losses) {
   FileReader reader(path);
   if (!reader.IsOpen()) return -1;
-  return ReadAbsorberDatabase(reader, database, badFormatMessage, losses);
+  return ReadAbsorberDatabase(reader, database, wording, losses);
 }
 
-int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const char* badFormatMessage,
+int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const AbsorberDatabaseWording& wording,
                          ReadLosses& losses) {
   std::string magic;
   if (!reader.Text(kAbsorberMagicSize, magic) || magic != kAbsorberDatabaseMagic) {
-    ShowMessage(badFormatMessage, nullptr, kMsgOk);
+    ShowMessage(wording.badFormat, nullptr, kMsgOk);
     return 0;
   }
   const uint64_t stored = reader.Remaining() / kAbsorberRecordSize;
@@ -174,14 +186,14 @@ int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const c
   for (int i = 0; i < count; ++i) {
     AbsorberRecord& record = read->records[i];
     if (!ReadAbsorberRecord(reader, record)) {
-      ShowMessage(badFormatMessage, nullptr, kMsgOk);
+      ShowMessage(wording.badFormat, nullptr, kMsgOk);
       return 0;
     }
     if (HoldsValuesNotShown(*record.stored))
       notShown.push_back(record.name.empty() ? "material " + std::to_string(i + 1) : record.name);
   }
   TakeRecords(database, *read, count);
-  NoteValuesNotShown(losses, notShown);
+  NoteValuesNotShown(losses, wording.valuesNotShown, notShown);
   NoteLeftOut(losses, stored, count, partialBytes);
   return 1;
 }

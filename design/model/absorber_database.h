@@ -29,10 +29,6 @@ inline constexpr char kAbsorberDatabaseFilter[] = "*.KAB|*.kab|";
 inline constexpr char kAbsorberDatabaseExtension[] = ".KAB";
 
 inline constexpr char kTooManyMaterialsMessage[] = "Database can\xB4t contain more than 200 materials";
-// Said when a database is read whose records hold what the programs cannot
-// show or keep (HoldsValuesNotShown), followed by their names.
-inline constexpr char kValuesKeptAsStoredMessage[] =
-    "Materials holding coefficients outside 0...1 or texts filling their field (saved as stored unless edited) : ";
 // What the editors of a database say of a coefficient outside 0..1.
 inline constexpr char kInvalidAbsorptionMessage[] = "Valid coefficients only 0...1";
 
@@ -40,14 +36,15 @@ inline constexpr char kInvalidAbsorptionMessage[] = "Valid coefficients only 0..
 // characters), description at 23 (80 bytes), the seven coefficients at 112
 // (f32), category at 148 (80 bytes); the other bytes are unused and stored 0.
 // The name is the key by which database and project entries are matched
-// (exact comparison); an empty name marks a free project entry.
+// (SameMaterialName); an empty name marks a free project entry.
 //
 // A record read from a file keeps the bytes it was read from, and a write
-// stores those bytes again for as long as the fields are what they decode
-// to: what the programs cannot show or keep (a text that fills its whole
-// field, a coefficient that is no number or outside 0..1, unused bytes that
-// are not 0) is saved unchanged in every record nobody changed. A record
-// whose fields were changed is stored from its fields.
+// stores those bytes again but for the fields that are no longer what they
+// decode to: what the programs cannot show or keep (a text that fills its
+// whole field, a coefficient that is no number or outside 0..1, unused bytes
+// that are not 0) is saved unchanged in every field nobody changed, also
+// when another field of the record was. A changed field is stored from its
+// value.
 struct AbsorberRecord {
   std::string name;                                    // at most 21 characters
   std::string description;                             // at most 79 characters
@@ -85,15 +82,29 @@ std::string FormatAbsorption(float coefficient);
 // whole text as a typed number (ReadTypedNumber, text_lines.h: "+0.5" is
 // 0.5, "-0" is 0). False when it is no number ("0.5x") or one outside 0..1.
 bool ReadAbsorptionText(std::string_view text, float& value);
+// A coefficient field of a record being edited, as the editor's OK takes it
+// into the record's `value`: a field that still shows that value
+// (FormatAbsorption) keeps it as it is, with the digits "%1.2f" hides and a
+// value outside 0..1; any other text is read as ReadAbsorptionText reads it.
+// False, `value` as it was, when that refuses it.
+bool ReadEditedAbsorption(std::string_view text, float& value);
+
+// Whether two records carry the same name, the key by which database and
+// project entries are matched: the whole name as stored, all 22 bytes of a
+// name that fills its field without a NUL, though the fields show only its
+// first 21 characters. A record made in memory, or whose name was changed,
+// is stored under its name field.
+bool SameMaterialName(const AbsorberRecord& a, const AbsorberRecord& b);
 
 // ---- The 256-byte record ----
 
 // Texts are read up to the width - 1 characters a write stores from the
 // fields; the record keeps `bytes` as its stored form.
 void DecodeAbsorberRecord(std::span<const uint8_t, kAbsorberRecordSize> bytes, AbsorberRecord& record);
-// The stored form while the fields are what it decodes to (coefficients
-// compared bit for bit); otherwise the fields, texts longer than their field
-// cut to width - 1 characters.
+// The stored form with every field that is not what it decodes to
+// (coefficients compared bit for bit) written from its value, texts longer
+// than their field cut to width - 1 characters; a record without a stored
+// form from its fields, the unused bytes 0.
 void EncodeAbsorberRecord(const AbsorberRecord& record, std::span<uint8_t, kAbsorberRecordSize> bytes);
 // Whether the stored form holds what the fields cannot show or keep: a text
 // without its NUL, a coefficient that is no number or outside 0..1.
@@ -111,20 +122,27 @@ bool WriteMaterialSection(ByteWriter& writer, const MaterialTable& table);
 
 // ---- The .KAB file: the magic field, then records to the end of the file ----
 
+// What a program says of a database file it reads: the two programs word it
+// differently, and keep what they cannot show to different ends.
+struct AbsorberDatabaseWording {
+  const char* badFormat;       // the message for a file that does not start with the magic
+  const char* valuesNotShown;  // the line before the names of the materials HoldsValuesNotShown
+};
+
 // Reads the file at `path` (opened for reading only) into `database`:
 // (size - 32) / 256 records, of which the first 200 are kept. Records past
 // the 200th and a partial record at the file's end are left out, and
 // `losses` says what was loaded and what left out (the line
 // kTooManyMaterialsMessage first when records were left out); before those, a
-// line (kept, not lost) names the materials that HoldsValuesNotShown, ten of
-// them and then how many in all. Returns 1 when loaded; 0 when
-// the file does not start with the magic or cannot be read, after showing
-// `badFormatMessage` (the two programs word it differently), with the
-// database as it was; -1 when the file cannot be opened (no message).
-int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database, const char* badFormatMessage,
-                             ReadLosses& losses);
+// line (kept, not lost) of `wording.valuesNotShown` names the materials that
+// HoldsValuesNotShown, ten of them and then how many in all. Returns 1 when
+// loaded; 0 when the file does not start with the magic or cannot be read,
+// after showing `wording.badFormat`, with the database as it was; -1 when
+// the file cannot be opened (no message).
+int ReadAbsorberDatabaseFile(const std::string& path, AbsorberDatabase& database,
+                             const AbsorberDatabaseWording& wording, ReadLosses& losses);
 // The same from the start of `reader`, with 0 or 1.
-int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const char* badFormatMessage,
+int ReadAbsorberDatabase(ByteReader& reader, AbsorberDatabase& database, const AbsorberDatabaseWording& wording,
                          ReadLosses& losses);
 
 // Writes the magic field and the database's records in table order to

@@ -56,7 +56,7 @@ int AddMaterialFromDatabase(int dbIndex) {
   MaterialTable& project = gMaterials.project;
   int freeEntry = -1;
   for (int i = 0; i < project.count; ++i) {
-    if (project.records[i].name == record.name) return i;
+    if (SameMaterialName(project.records[i], record)) return i;
     if (i > 0 && project.records[i].name.empty()) freeEntry = i;
   }
   if (freeEntry < 0) {
@@ -87,7 +87,8 @@ void FinishMaterialAssignment(const MaterialTable& before, bool assigned) {
 
 int LoadAbsorberDatabase(const std::string& path) {
   ReadLosses losses;
-  const int result = ReadAbsorberDatabaseFile(path, gMaterials.database, "Invalid file format", losses);
+  const int result =
+      ReadAbsorberDatabaseFile(path, gMaterials.database, {"Invalid file format", kValuesUsedAsStoredMessage}, losses);
   if (result == 1) {
     ReportFileRead(gMaterials.partlyRead, path, losses);
     gMaterials.databasePath = path;

@@ -43,11 +43,11 @@ void SetDefaultMaterial();
 void TakeProjectMaterials(const MaterialTable& stored);
 
 // The project index of database record `dbIndex`: the entry of the same
-// name when there is one, else a copy in the last free entry after entry 0,
-// else a copy appended. -1 when the table is full, and for a record that
-// cannot become a project material: an index outside the database, or an
-// empty name (which would take the place of a free entry and so of the
-// faces that still name it).
+// name (SameMaterialName) when there is one, else a copy in the last free
+// entry after entry 0, else a copy appended. -1 when the table is full, and
+// for a record that cannot become a project material: an index outside the
+// database, or an empty name (which would take the place of a free entry
+// and so of the faces that still name it).
 int AddMaterialFromDatabase(int dbIndex);
 
 // Empties the name of every project material after entry 0 that no face or
@@ -60,9 +60,18 @@ void PurgeUnusedMaterials();
 // nothing behind and no entry is purged.
 void FinishMaterialAssignment(const MaterialTable& before, bool assigned);
 
+// Said when a database is loaded whose records hold what the program cannot
+// show (HoldsValuesNotShown), followed by their names: the calculations take
+// a coefficient as the nearest value within 0..1, and a project or a
+// database the program saves stores the record as read.
+inline constexpr char kValuesUsedAsStoredMessage[] =
+    "Materials holding coefficients outside 0...1 or texts filling their field (calculated within 0...1, kept as "
+    "stored in projects and saved databases unless edited) : ";
+
 // Loads the database file at `path` (the file half of the load command):
 // on success it becomes the loaded database (and the file read in part when
-// the reader left anything out); a file of another format shows "Invalid
-// file format" and keeps the previous database; an unopenable file is
-// ignored. Returns as ReadAbsorberDatabaseFile.
+// the reader left anything out), and the materials holding values it cannot
+// show are named (kValuesUsedAsStoredMessage); a file of another format
+// shows "Invalid file format" and keeps the previous database; an unopenable
+// file is ignored. Returns as ReadAbsorberDatabaseFile.
 int LoadAbsorberDatabase(const std::string& path);

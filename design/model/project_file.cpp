@@ -136,6 +136,15 @@ void NoteSpeakerTypesReset(ReadLosses& losses, const std::vector<DamagedSpeakerT
   losses.Note(kSpeakerTypesResetMessage + ListOfNames(names));
 }
 
+// kUnknownProjectVersionMessage for a current-format `version` (x 100)
+// other than the one the program writes.
+void NoteUnknownVersion(ReadLosses& losses, int version) {
+  if (version == kCurrentProjectVersion) return;
+  char text[160];
+  std::snprintf(text, sizeof text, kUnknownProjectVersionMessage, version / 100, version % 100);
+  losses.Note(text);
+}
+
 // Whether the stored calculation's block starts `offset` bytes into `tail`.
 bool ResultBlockAt(std::span<const uint8_t> tail, size_t offset) {
   return tail.size() - offset >= kMapHeaderSize && IsMapFileHeader(tail.subspan(offset).first<kMapHeaderSize>());
@@ -143,21 +152,26 @@ bool ResultBlockAt(std::span<const uint8_t> tail, size_t offset) {
 
 // The material section and, in a current file, the stored calculation
 // behind it, bounded by what the file holds. The count must lie within
-// 0..200. Its records are read up to the count, the end of the file or the
-// header of a stored calculation (whose magic no material name can spell),
-// whichever comes first. The stored calculation stands where the records
-// end, or behind whole record places that the count left out (a count
-// damaged low); any other bytes are left out. A count the file does not
-// hold, and the bytes left out, are noted in the losses.
+// 0..200. Where the counted records end at the end of the file or at the
+// header of a stored calculation, the count is right and every record it
+// names is a material, even one whose name spells the map file's magic.
+// Otherwise (a damaged count, a cut file) the records end early at the
+// header of a stored calculation, or where no whole record is left. The
+// stored calculation stands where the records end, or behind whole record
+// places that the count left out (a count damaged low); any other bytes are
+// left out. A count the file does not hold, and the bytes left out, are
+// noted in the losses.
 bool ReadMaterialsAndResultBlock(ByteReader& r, PackedLayout layout, ProjectModel& model) {
   int16_t count = 0;
   std::vector<uint8_t> rest;
   if (!r.I16(count) || count < 0 || count > kMaxAbsorberRecords || !r.Block(size_t(r.Remaining()), rest)) return false;
   const std::span<const uint8_t> tail(rest);
   const auto resultAt = [&](size_t offset) { return layout == PackedLayout::kCurrent && ResultBlockAt(tail, offset); };
+  const size_t countedEnd = size_t(count) * kAbsorberRecordSize;
+  const bool countHeld = countedEnd == tail.size() || (countedEnd < tail.size() && resultAt(countedEnd));
   size_t offset = 0;
   int16_t held = 0;
-  for (; held < count && tail.size() - offset >= kAbsorberRecordSize && !resultAt(offset); ++held) {
+  for (; held < count && tail.size() - offset >= kAbsorberRecordSize && (countHeld || !resultAt(offset)); ++held) {
     DecodeAbsorberRecord(tail.subspan(offset).first<kAbsorberRecordSize>(), model.materials.records[size_t(held)]);
     offset += kAbsorberRecordSize;
   }
@@ -293,6 +307,7 @@ ProjectModel::~ProjectModel() { FreeObjectList(objects); }
 ProjectReadResult ReadProjectModel(ByteReader& r, const ProjectHeader& header, PackedLayout layout,
                                    GraphicObject* defaultSymbol, ProjectModel& model) {
   model.header = header;
+  if (layout == PackedLayout::kCurrent) NoteUnknownVersion(model.losses, ProjectFileVersion(header));
   if (!ReadStoredLayers(r, model.layers)) return ProjectReadResult::kBadFormat;
   ProjectReadResult result = ReadObjectRecords(r, layout, model);
   if (result == ProjectReadResult::kOk) {

@@ -34,6 +34,10 @@
 // model's losses, a line each, for the one message of the open; a project
 // read so is read in part, and a save over its file asks first. The view,
 // menu, panel and title updates that follow a read are the shell's.
+//
+// A current-format file of a version other than 2.80 is read as 2.80's and
+// counts as read in part, since what that version stores differently is not
+// known; a save writes 2.80.
 #pragma once
 
 #include <array>
@@ -59,6 +63,7 @@ inline constexpr char kOldProjectMagic[] = "KORVANE V1.27  ";
 // behind it are the version.
 inline constexpr char kProjectMagicPrefix[] = "KORVANE V";
 constexpr int kFirstCurrentProjectVersion = 200;  // version x 100
+constexpr int kCurrentProjectVersion = 280;       // the version kProjectMagic names
 
 constexpr size_t kProjectHeaderSize = 102;
 constexpr size_t kProjectMagicSize = 16;
@@ -69,6 +74,11 @@ constexpr uint32_t kSettingsObjectState = 224;
 inline constexpr char kInvalidFileFormatMessage[] = "Invalid file format !";
 inline constexpr char kCantLocateFileMessage[] = "Can\xB4t locate file";
 inline constexpr char kCantWriteFileMessage[] = "Can\xB4t write file -write protection?";
+// The line of a read of a current-format project of another version than
+// 2.80: its layout is not known, so it was read as 2.80's, and a save
+// writes 2.80. %d.%02d is the file's version.
+inline constexpr char kUnknownProjectVersionMessage[] =
+    "The project is of version %d.%02d, which this program does not know: it was read as a version 2.80 project.";
 // The line of a read that left out objects it could not load; %u is their
 // number.
 inline constexpr char kObjectsLeftOutMessage[] = "Invalid objects not loaded : %u";

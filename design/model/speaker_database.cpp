@@ -239,6 +239,11 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
       stop = "The file ends in a partial record (" + CountedNoun(left, "byte") + "), which was left out.";
       break;
     }
+    if (left == 0) {  // counted: the file ends after its last whole record
+      stop = "The header counts " + CountedNoun(uint64_t(count), "record") + "; the file holds " +
+             std::to_string(taken) + ".";
+      break;
+    }
     if (database.records.size() >= kMaxDatabaseRecords) {
       stop = "The database holds " + std::to_string(kMaxDatabaseRecords) +
              " records, its most: the rest of the file (" + CountedNoun(left, "byte") + ") was left out.";

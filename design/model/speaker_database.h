@@ -186,7 +186,8 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
 // Records are read as long as the header counts them, then while more
 // follow: a count damaged low hides none. Reading stops at the 501st
 // record, at a record that is cut, fails its check or has a damaged shape,
-// and behind the counted records at a partial record; each stop notes
+// at the end of a file that holds fewer records than counted, and behind
+// the counted records at a partial record; each stop notes
 // kCantLoadDatabaseMessage and a line naming what was left out and why in
 // `losses`. When records behind the count were loaded, a line of `losses`
 // says so (a loss only beside a stop: otherwise nothing was left out).

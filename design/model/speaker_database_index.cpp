@@ -18,14 +18,23 @@ std::string NameOf(std::span<const uint8_t> record) { return ReadTextField(recor
 
 bool IndexFull(const std::vector<SpeakerIndexEntry>& entries) { return entries.size() >= kMaxIndexedSpeakers; }
 
+// Notes the records an index leaves out: those that fail their check, by
+// name, and any whole record of `recordSize` behind a full index.
+void NoteRecordsNotListed(ReadLosses& losses, const std::vector<std::string>& failing,
+                          const std::vector<SpeakerIndexEntry>& entries, ByteReader& r, uint64_t recordSize) {
+  if (!failing.empty()) losses.Note(kRecordsFailingNotListedMessage + ListOfNames(failing));
+  if (IndexFull(entries) && r.Remaining() >= recordSize) losses.Note(kRecordsPastIndexNotListedMessage);
+}
+
 // V1.1: every whole record, by its plain head.
-void IndexOlderRecords(ByteReader& r, std::vector<SpeakerIndexEntry>& entries) {
+void IndexOlderRecords(ByteReader& r, std::vector<SpeakerIndexEntry>& entries, ReadLosses& losses) {
   std::array<uint8_t, kOlderSpeakerHeadSize> head;
   for (uint64_t n = r.Remaining() / kOlderSpeakerTypeSize; n > 0 && !IndexFull(entries); --n) {
     const uint64_t position = r.Position();
     if (!r.Bytes(head.data(), head.size()) || !r.Skip(kOlderSpeakerTypeSize - kOlderSpeakerHeadSize)) return;
     entries.push_back({NameOf(head), position, 0});
   }
+  NoteRecordsNotListed(losses, {}, entries, r, kOlderSpeakerTypeSize);
 }
 
 // Goes to `position` when it lies in the input; the reader stays good
@@ -56,41 +65,50 @@ bool ChainEndsAt(ByteReader& r, uint64_t position, uint64_t& end) {
 }
 
 // Goes behind the V140 record at `position` that failed its check, whose
-// first bytes, still sealed, are `header`. Its chain length at +196 lies
-// outside what the check word covers, so even when the header opens the
-// length is taken only where the chain it gives really ends or a record
-// opens. Otherwise the record's fixed length is all that is known: the next
-// record stands right behind it, unless the bytes there walk as a chain,
-// which is then the damaged record's own. False when the input ends first.
-bool SkipFailedRecord(ByteReader& r, std::span<uint8_t, kRecordHeaderSize> header, uint64_t position) {
+// opened header gave the chain length `length` (0 when it does not open).
+// A record that opens right behind its fixed length is the next one: a
+// chain does not open as a record, but the first bytes of a record may walk
+// as one. Otherwise the chain length, which lies outside what the check
+// word covers, is taken only where the chain it gives really ends or a
+// record opens. Failing that, the bytes behind the fixed length are the
+// damaged record's own chain when they walk as one, and the next record when
+// not. False when the input ends first.
+bool SkipFailedRecord(ByteReader& r, uint64_t position, uint64_t length) {
   const uint64_t end = position + kSpeakerTypeSize;
+  if (RecordOpensAt(r, end)) return r.Seek(end);
   uint64_t chainEnd = 0;
-  if (UnsealSpeakerHeader(header) == 1) {
-    const uint64_t length = LoadU32(&header[kTypeShapeField]);
-    if (length != 0 && ((ChainEndsAt(r, end, chainEnd) && chainEnd == end + length) || RecordOpensAt(r, end + length)))
-      return r.Seek(end + length);
-  }
-  if (!RecordOpensAt(r, end) && ChainEndsAt(r, end, chainEnd)) return r.Seek(chainEnd);
+  if (length != 0 && ((ChainEndsAt(r, end, chainEnd) && chainEnd == end + length) || RecordOpensAt(r, end + length)))
+    return r.Seek(end + length);
+  if (ChainEndsAt(r, end, chainEnd)) return r.Seek(chainEnd);
   return r.Seek(end);
 }
 
 // V130 and V140: the records that pass their check. V140 records are
 // followed by their chains, whose positions are noted and which are skipped.
-void IndexSealedRecords(ByteReader& r, uint64_t count, bool chains, std::vector<SpeakerIndexEntry>& entries) {
+// A record that fails is named by its type name where its header still
+// opens (the check word covers the name), else as "record <n>", counted
+// from 1 in the file.
+void IndexSealedRecords(ByteReader& r, uint64_t count, bool chains, std::vector<SpeakerIndexEntry>& entries,
+                        ReadLosses& losses) {
   std::array<uint8_t, kSpeakerTypeSize> record;
   std::array<uint8_t, kRecordHeaderSize> header;
-  for (; count > 0 && !IndexFull(entries); --count) {
+  std::vector<std::string> failing;
+  for (uint64_t number = 1; count > 0 && !IndexFull(entries); --count, ++number) {
     const uint64_t position = r.Position();
-    if (!r.Bytes(record.data(), record.size())) return;
+    if (!r.Bytes(record.data(), record.size())) break;
     std::copy_n(record.begin(), header.size(), header.begin());
     if (UnsealSpeakerRecord(record) == 1) {
       const uint32_t chainLength = chains ? LoadU32(&record[kTypeShapeField]) : 0;
       entries.push_back({NameOf(record), position, chainLength ? r.Position() : 0});
-      if (chainLength != 0 && !r.Skip(chainLength)) return;
-    } else if (chains && !SkipFailedRecord(r, header, position)) {
-      return;
+      if (chainLength != 0 && !r.Skip(chainLength)) break;
+      continue;
     }
+    const bool opens = UnsealSpeakerHeader(header) == 1;
+    const std::string name = opens ? NameOf(header) : "";
+    failing.push_back(name.empty() ? "record " + std::to_string(number) : name);
+    if (chains && !SkipFailedRecord(r, position, opens ? LoadU32(&header[kTypeShapeField]) : 0)) break;
   }
+  NoteRecordsNotListed(losses, failing, entries, r, kSpeakerTypeSize);
 }
 
 const SpeakerIndexEntry* FindEntry(const SpeakerDatabaseIndex& index, std::string_view name) {
@@ -120,21 +138,21 @@ GraphicObject* ReadShapeFileBeside(const std::string& folder, const std::string&
 }  // namespace
 
 bool ReadSpeakerDatabaseIndex(ByteReader& reader, SpeakerDatabaseVersion& version,
-                              std::vector<SpeakerIndexEntry>& entries) {
+                              std::vector<SpeakerIndexEntry>& entries, ReadLosses& losses) {
   std::array<uint8_t, kSpeakerDatabaseHeaderSize> header{};
   entries.clear();
   version =
       reader.Bytes(header.data(), header.size()) ? SpeakerDatabaseVersionOf(header) : SpeakerDatabaseVersion::kNone;
   switch (version) {
     case SpeakerDatabaseVersion::kNone: return false;
-    case SpeakerDatabaseVersion::kV11: IndexOlderRecords(reader, entries); break;
+    case SpeakerDatabaseVersion::kV11: IndexOlderRecords(reader, entries, losses); break;
     case SpeakerDatabaseVersion::kV130:
-      IndexSealedRecords(reader, reader.Remaining() / kSpeakerTypeSize, false, entries);
+      IndexSealedRecords(reader, reader.Remaining() / kSpeakerTypeSize, false, entries, losses);
       break;
     case SpeakerDatabaseVersion::kV140:
       // Every record is at least its fixed length; the header's count is not
       // trusted, so that a count damaged low hides no record.
-      IndexSealedRecords(reader, reader.Remaining() / kSpeakerTypeSize, true, entries);
+      IndexSealedRecords(reader, reader.Remaining() / kSpeakerTypeSize, true, entries, losses);
       break;
   }
   return true;
@@ -144,13 +162,15 @@ int OpenSpeakerDatabaseIndex(SpeakerDatabaseIndex& index, const std::string& pat
   FileReader reader(path);
   if (!reader.IsOpen()) return -1;
   SpeakerDatabaseIndex read;
-  if (!ReadSpeakerDatabaseIndex(reader, read.version, read.entries)) {
+  ReadLosses losses;
+  if (!ReadSpeakerDatabaseIndex(reader, read.version, read.entries, losses)) {
     ShowMessage(kInvalidSpeakerDatabaseMessage, nullptr, kMsgOk);
     return 0;
   }
   read.path = path;
   read.folder = FolderOfPath(path);
   index = std::move(read);
+  ShowReadLosses(losses);
   return 1;
 }
 

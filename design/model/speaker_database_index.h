@@ -10,12 +10,15 @@
 // - V130: the 19160-byte records that pass their check are indexed;
 // - V140: the records that pass their check are indexed with the position of
 //   their shape chain, to the end of the file whatever the header's count
-//   says. A record that fails is skipped together with its chain when its
-//   header still opens and the chain length at +196 (which only the failed
-//   checksum covers) leads to where the chain really ends or a record opens;
-//   otherwise its fixed length is skipped, and the chain behind it if the
-//   bytes there walk as one (up to a header whose next word is 0) and are no
-//   record that opens.
+//   says. A record that fails is followed by the next one when a record
+//   opens right behind its fixed length; otherwise it is skipped together
+//   with its chain when its header still opens and the chain length at +196
+//   (which only the failed checksum covers) leads to where the chain really
+//   ends or a record opens, and failing that its fixed length is skipped,
+//   and the chain behind it if the bytes there walk as one (up to a header
+//   whose next word is 0).
+// The records a list leaves out (those that fail their check, those past
+// the 512th) are named when the database is selected.
 // Shapes of V1.1 and V130 types come from the older shape file
 // "<type name>.TCF" beside the database, found without regard to case; a V140
 // type's chain becomes one shape object. A type without a shape, or whose
@@ -36,11 +39,17 @@
 #include "design/model/speaker_database.h"
 #include "design/model/speaker_type.h"
 #include "framework/core/byte_codec.h"
+#include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 
 constexpr size_t kMaxIndexedSpeakers = 512;
 
 inline constexpr char kInvalidSpeakerDatabaseMessage[] = "Invalid file format";
+// What selecting a database says of the records its list leaves out: those
+// that fail their check, followed by their names, and those past the 512th.
+inline constexpr char kRecordsFailingNotListedMessage[] = "Records that fail their check are not listed : ";
+inline constexpr char kRecordsPastIndexNotListedMessage[] =
+    "Only the first 512 records are listed; the records behind them are not.";
 inline constexpr char kSpeakerNotAvailableMessage[] = "Loudspeaker not available in database";
 inline constexpr char kSpeakerTypesFullMessage[] = "Maximum amount of loudspeaker types is 500";
 inline constexpr char kSorryCaption[] = "Sorry!";
@@ -63,13 +72,16 @@ struct SpeakerDatabaseIndex {
 // start: the header's magic gives the version and the walk. False, with
 // nothing indexed, when the header is no database's. The index ends after
 // the file's last whole record; records past the 512th are not indexed.
+// `losses` names the records left out (kRecordsFailingNotListedMessage,
+// kRecordsPastIndexNotListedMessage).
 bool ReadSpeakerDatabaseIndex(ByteReader& reader, SpeakerDatabaseVersion& version,
-                              std::vector<SpeakerIndexEntry>& entries);
+                              std::vector<SpeakerIndexEntry>& entries, ReadLosses& losses);
 
 // Loads the index of the database at `path` (the path as the file dialog and
 // the ".KSB" rule gave it). 1 when indexed: the index names the file, its
-// folder and version, and the list position is 0. 0 after "Invalid file
-// format" for a file of another kind, -1 when it cannot be opened (silently);
+// folder and version, and the list position is 0; the records the list
+// leaves out are then said in one message. 0 after "Invalid file format"
+// for a file of another kind, -1 when it cannot be opened (silently);
 // either way the loaded index stays as it was.
 int OpenSpeakerDatabaseIndex(SpeakerDatabaseIndex& index, const std::string& path);
 

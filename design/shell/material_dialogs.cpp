@@ -60,7 +60,7 @@ void InitChoice(Window dialog, MaterialChoice& choice) {
   int named = -1;
   for (int i = 0; i < database.count; ++i) {
     AddDialogListText(dialog, kChoiceList, database.records[i].name.c_str());
-    if (named < 0 && database.records[i].name == material.name) named = i;
+    if (named < 0 && SameMaterialName(database.records[i], material)) named = i;
   }
   choice.current = named >= 0 ? named : 0;
   platform::SetListSelection(dialog, kChoiceList, choice.current);
@@ -184,11 +184,14 @@ void StartEdit(Window dialog, DatabaseDialog& d) {
   FocusName(dialog);
 }
 
-// Reads the fields into `record`; false, after the message, when one is
-// refused.
-bool ReadBaseFields(Window dialog, AbsorberRecord& record) {
+// Reads the fields into `record`, a new one or a copy of the record edited
+// (`edited`), which keeps the values of the fields left as it showed them;
+// false, after the message, when one is refused.
+bool ReadBaseFields(Window dialog, bool edited, AbsorberRecord& record) {
   for (int band = 0; band < kAbsorberBandCount; ++band) {
-    if (!ReadAbsorptionText(GetNumberFieldText(dialog, BaseCoefficient(band)), record.absorption[band])) {
+    const std::string text = GetNumberFieldText(dialog, BaseCoefficient(band));
+    if (!(edited ? ReadEditedAbsorption(text, record.absorption[band])
+                 : ReadAbsorptionText(text, record.absorption[band]))) {
       RefuseDialogField(dialog, BaseCoefficient(band), kInvalidAbsorptionMessage);
       return false;
     }
@@ -206,15 +209,17 @@ bool ReadBaseFields(Window dialog, AbsorberRecord& record) {
 }
 
 void Store(Window dialog, DatabaseDialog& d) {
-  AbsorberRecord record;
-  if (!ReadBaseFields(dialog, record)) return;
+  const bool edit = d.mode == BaseMode::kEdit;
+  const AbsorberRecord* current = CurrentRecord(d);
+  if (edit && !current) return;
+  AbsorberRecord record = edit ? *current : AbsorberRecord{};
+  if (!ReadBaseFields(dialog, edit, record)) return;
   AbsorberDatabase& database = gMaterials.database;
-  if (d.mode == BaseMode::kNew) {
+  if (!edit) {
     if (database.count >= kMaxAbsorberRecords) return;
     d.current = database.count++;
     AddDialogListText(dialog, kBaseList, record.name.c_str());
   } else {
-    if (!CurrentRecord(d)) return;
     platform::DeleteListItem(dialog, kBaseList, d.current);
     InsertDialogListText(dialog, kBaseList, d.current, record.name.c_str());
   }

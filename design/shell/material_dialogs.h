@@ -9,11 +9,12 @@
 // "Edit" switch to new and edit mode: the fields are writable, the list
 // waits, the first two buttons read "OK" and "Cancel" and "Quit" is hidden.
 // OK stores the fields into a record behind the last (new) or into the
-// chosen record (edit) and marks the database modified; a coefficient that
-// is not within 0..1 ("Valid coefficients only 0...1") or an empty name
-// ("Invalid entry !") is refused and the mode stays. Quit and the close box
-// offer to save a modified database ("Database has been modified.Save now
-// ?"); a save that fails keeps the dialog open.
+// chosen record (edit, which keeps the value of every field left as shown,
+// the digits "%1.2f" hides included) and marks the database modified; a
+// coefficient that is not within 0..1 ("Valid coefficients only 0...1") or
+// an empty name ("Invalid entry !") is refused and the mode stays. Quit and
+// the close box offer to save a modified database ("Database has been
+// modified.Save now ?"); a save that fails keeps the dialog open.
 //
 // The modified mark outlives the dialog, so that the next Quit still asks
 // for what is unsaved; loading a database clears it.

@@ -266,7 +266,8 @@ TEST_F(AbsorberEditorTest, ValuesThatCannotBeShownAreSaidAndSavedAsStored) {
                                                "Loaded 12 materials.",
                                       kOverwritePartlyReadDatabaseMessage}));
 
-  // The name of 22 bytes, its record edited: stored as the panel shows it.
+  // The name of 22 bytes, its record's category edited: the name the user
+  // left as shown keeps its 22 bytes, the category is stored as typed.
   const std::string named = WriteFile("named.KAB", cases[5].file);
   files.Choose(named);
   files.Choose(named);
@@ -281,8 +282,43 @@ TEST_F(AbsorberEditorTest, ValuesThatCannotBeShownAreSaidAndSavedAsStored) {
   std::vector<uint8_t> saved;
   ASSERT_TRUE(ReadWholeFile(named, saved));
   ASSERT_EQ(saved.size(), plain.size());
-  EXPECT_EQ(ReadTextField(std::span(saved).subspan(kOdd, 22)), std::string(21, 'W'));
+  EXPECT_EQ(ReadTextField(std::span(saved).subspan(kOdd, 22)), std::string(22, 'W'));
   EXPECT_EQ(ReadTextField(std::span(saved).subspan(kOdd + 148, 80)), "Edited");
+}
+
+// Edit Record keeps every field whose text the user left as shown: a
+// coefficient shown as "0.12" stays 0.123 when only the description changed,
+// and a changed coefficient is taken as typed beside the others kept.
+TEST_F(AbsorberEditorTest, AnEditKeepsTheValuesOfTheFieldsLeftAsShown) {
+  AbsorberRecord concrete = Material("Unpainted concrete", "Masonry", 0.02f);
+  concrete.description = "Concrete";
+  concrete.absorption[3] = 0.123f;
+  concrete.absorption[4] = 0.456f;
+  const std::vector<uint8_t> bytes = KabFileBytes({concrete});
+  const std::string path = WriteFile("concrete.KAB", bytes);
+  platform::test::FileDialogScript files;
+  files.Choose(path);
+  Command(kCmdOpen);
+  Command(kCmdEditRecord);
+  Panel().Type(kPanelDescription, "Concrete (edited)");
+  Panel().Press(kPanelOk);
+  Pump();
+  files.Choose(path);
+  Command(kCmdSaveAs);
+  std::vector<uint8_t> expected = bytes;
+  WriteTextField(std::span(expected).subspan(32 + 23, 80), "Concrete (edited)");
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(ReadWholeFile(path, saved));
+  EXPECT_TRUE(saved == expected);
+
+  Command(kCmdEditRecord);
+  Panel().Type(kPanelFirstCoefficient + 3, "0.5");
+  Panel().Press(kPanelOk);
+  Pump();
+  const AbsorberRecord& edited = gAbsorberEditor.database.records[0];
+  EXPECT_EQ(edited.absorption[3], 0.5f);
+  EXPECT_EQ(edited.absorption[4], 0.456f);
+  EXPECT_EQ(edited.description, "Concrete (edited)");
 }
 
 // After Save as the file saved is the current one (the one Print heads its

@@ -93,7 +93,7 @@ int CheckProject(const char* path) {
 int CheckAbsorbers(const char* path) {
   AbsorberDatabase database;
   ReadLosses losses;
-  if (ReadAbsorberDatabaseFile(path, database, kInvalidFileFormatMessage, losses) != 1) return 1;
+  if (ReadAbsorberDatabaseFile(path, database, {kInvalidFileFormatMessage, ""}, losses) != 1) return 1;
   ShowReadLosses(losses);
   for (int i = 0; i < database.count; ++i) {
     const AbsorberRecord& record = database.records[size_t(i)];

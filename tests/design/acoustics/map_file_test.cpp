@@ -282,6 +282,20 @@ TEST_F(MapFileTest, LevelCodesSurviveEveryReadAndWrite) {
   }
 }
 
+// A block read whole is written back as it was read: the half of band 6's
+// maximum time that it stores too, although the result shows the longest
+// 8 kHz time of its points (61 ms where the calculation found 61.7).
+TEST_F(MapFileTest, ABlockReadIsWrittenBackByteForByte) {
+  const std::vector<uint8_t> bytes = SampleBytes();
+  ResetLevelMap();
+  MemoryReader reader(bytes);
+  ASSERT_TRUE(ReadMapFileBlock(reader, ProjectTables()));
+  EXPECT_EQ(gLevelMap.result.grid.ranges.maxTime[6], 61.0f);
+  MemoryWriter writer;
+  ASSERT_TRUE(WriteMapFileBlock(writer));
+  EXPECT_TRUE(writer.Take() == bytes);
+}
+
 TEST_F(MapFileTest, ABlockWithoutSinglePointsLeavesTheListAsItWas) {
   std::vector<uint8_t> bytes = SampleBytes();
   bytes.resize(kSinglePointsAt);

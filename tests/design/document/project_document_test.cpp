@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 
 #include "design/acoustics/map_file.h"
 #include "design/acoustics/receiver_engine.h"
+#include "design/model/map_file_header.h"
+#include "design/model/materials.h"
 #include "design/model/project.h"
 #include "tests/design/acoustics/map_fixtures.h"
 #include "tests/support/message_recorder.h"
@@ -97,6 +101,36 @@ TEST_F(ProjectDocumentTest, AResultSavedWithTheProjectComesBackWithIt) {
   EXPECT_EQ(withResult - withoutResult, kMapHeaderSize + 24 + 40 + kMapGridHeaderSize + 70 * 42 + 4 + 2);
 
   EXPECT_TRUE(messages.texts().empty());
+}
+
+// A material whose stored name spells the map file's magic (its 22
+// characters without a NUL) is a material like any other: a project kdn
+// writes with it opens whole, with a stored calculation behind its materials
+// and without one.
+TEST_F(ProjectDocumentTest, AMaterialNamedLikeTheMapFileMagicStaysAMaterial) {
+  AddHall();
+  std::array<uint8_t, kAbsorberRecordSize> named{};
+  std::copy_n(kMapFileMagic, 22, named.begin());
+  StoreF32(&named[112], 0.5f);
+  gMaterials.database.count = 1;
+  DecodeAbsorberRecord(named, gMaterials.database.records[0]);
+  ASSERT_EQ(AddMaterialFromDatabase(0), 2);
+  CalcOptions options;
+  ASSERT_EQ(RunLevelTimeCalculation(options, ProjectTables()), LevelMapRun::kDone);
+  const std::string path = (dir_ / "hall.KPR").string();
+  for (int result : {1, 0}) {
+    SCOPED_TRACE(result);
+    gLevelMap.resultPresent = result;
+    MessageRecorder messages;
+    ASSERT_EQ(SaveProjectAs(path), 1);
+    NewProject();
+    ASSERT_EQ(ReadProjectFile(path), 1);
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_FALSE(IsPartlyReadFile(gProject.partlyRead, path));
+    ASSERT_EQ(gMaterials.project.count, 3);
+    EXPECT_TRUE(gMaterials.project.records[2].stored == named);
+    EXPECT_EQ(gLevelMap.resultPresent, result);
+  }
 }
 
 // A stored calculation that does not read whole is said when the project

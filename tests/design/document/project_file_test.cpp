@@ -420,12 +420,16 @@ TEST_F(ProjectFileTest, VersionRouting) {
     const char* magic;
     const std::vector<uint8_t>* body;
     bool reads;
+    std::string said;  // what an open that reads says; empty for nothing
   };
+  const std::string unknown =
+      "The project is of version 2.10, which this program does not know: it was read as a version 2.80 project.";
   const Case cases[] = {
-      {"KORVANE V1.27  ", &old, true},     // the older reader
-      {"KORVANE V2.10", &current, true},   // read as a current file
-      {"KORVANE V1.50", &current, false},  // the older reader refuses its magic
-      {"KORVANX V2.80  ", &current, false}, {"TARNIK V1.27", &current, false},
+      {"KORVANE V1.27  ", &old, true, ""},         // the older reader
+      {"KORVANE V2.80", &current, true, ""},       // padded with NULs
+      {"KORVANE V2.10", &current, true, unknown},  // read as a current file, and said
+      {"KORVANE V1.50", &current, false, ""},      // the older reader refuses its magic
+      {"KORVANX V2.80  ", &current, false, ""},   {"TARNIK V1.27", &current, false, ""},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = *c.body;
@@ -438,7 +442,9 @@ TEST_F(ProjectFileTest, VersionRouting) {
     MessageRecorder messages;
     EXPECT_EQ(ReadProjectFile(Path("routed.KPR")), c.reads ? 1 : 0) << c.magic;
     if (c.reads) {
-      EXPECT_TRUE(messages.texts().empty()) << c.magic;
+      EXPECT_EQ(messages.texts(), c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said})
+          << c.magic;
+      EXPECT_EQ(IsPartlyReadFile(gProject.partlyRead, Path("routed.KPR")), !c.said.empty()) << c.magic;
       EXPECT_EQ(gProject.modified, 0) << c.magic;
     } else {
       EXPECT_EQ(messages.texts(), std::vector<std::string>{kInvalidFileFormatMessage}) << c.magic;

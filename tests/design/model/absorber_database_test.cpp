@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 // Seven entries of the shared measured absorption table (see data/NOTICE.md),
 // written by data/make_absorbers_kab.py independently of the codec.
 const fs::path kFixture = fs::path(KORVANE_TESTS_DIR "/design/model") / "data" / "absorbers.KAB";
+const AbsorberDatabaseWording kWording = {"Invalid Database", "Not shown : "};
 
 AbsorberRecord Material(const char* name, float alpha) {
   AbsorberRecord r;
@@ -85,9 +86,10 @@ TEST(AbsorberRecordCodec, OverlongTextsAreCutToTheirFieldsOnBothSides) {
 }
 
 // A record read keeps its bytes, and a write stores them again while its
-// fields are what they decode to; a changed field stores the fields. What
-// the fields cannot show is found in the bytes.
-TEST(AbsorberRecordCodec, ARecordReadIsWrittenBackAsStoredUntilAFieldChanges) {
+// fields are what they decode to; a changed field is stored from its value,
+// and the rest of the record as it was read. What the fields cannot show is
+// found in the bytes.
+TEST(AbsorberRecordCodec, ARecordReadIsWrittenBackAsStoredButForTheFieldsThatChange) {
   std::array<uint8_t, kAbsorberRecordSize> stored{};
   std::fill_n(stored.begin(), 22, uint8_t('x'));  // a name without its NUL
   stored[22] = 0x5A;                              // an unused byte
@@ -104,24 +106,24 @@ TEST(AbsorberRecordCodec, ARecordReadIsWrittenBackAsStoredUntilAFieldChanges) {
   struct Change {
     const char* what;
     void (*apply)(AbsorberRecord&);
+    size_t offset;        // of the field changed
+    std::string written;  // its bytes as the write stores them
   };
+  const std::string oak = std::string("Oak") + std::string(19, '\0');
   const Change changes[] = {
-      {"name", [](AbsorberRecord& r) { r.name = "Oak"; }},
-      {"description", [](AbsorberRecord& r) { r.description = "Oak boards"; }},
-      {"category", [](AbsorberRecord& r) { r.category = "Wood"; }},
-      {"coefficient", [](AbsorberRecord& r) { r.absorption[0] = 0.25f; }},
+      {"name", [](AbsorberRecord& r) { r.name = "Oak"; }, 0, oak},
+      {"description", [](AbsorberRecord& r) { r.description = "Oak boards"; }, 23,
+       "Oak boards" + std::string(70, '\0')},
+      {"category", [](AbsorberRecord& r) { r.category = "Wood"; }, 148, "Wood" + std::string(76, '\0')},
+      {"coefficient", [](AbsorberRecord& r) { r.absorption[0] = 0.25f; }, 112, std::string("\0\0\x80\x3E", 4)},
   };
   for (const Change& change : changes) {
     AbsorberRecord changed = record;
     change.apply(changed);
     EncodeAbsorberRecord(changed, written);
-    AbsorberRecord fresh = changed;
-    fresh.stored.reset();
-    std::array<uint8_t, kAbsorberRecordSize> fromFields;
-    EncodeAbsorberRecord(fresh, fromFields);
-    EXPECT_EQ(written, fromFields) << change.what;
-    EXPECT_EQ(written[21], 0) << change.what;
-    EXPECT_EQ(written[22], 0) << change.what;
+    std::array<uint8_t, kAbsorberRecordSize> expected = stored;
+    std::copy(change.written.begin(), change.written.end(), expected.begin() + ptrdiff_t(change.offset));
+    EXPECT_EQ(written, expected) << change.what;
   }
 
   struct Case {
@@ -200,7 +202,7 @@ class AbsorberFile : public ::testing::Test {
 TEST_F(AbsorberFile, MeasuredTableFixtureLoadsAndSavesByteForByte) {
   MessageRecorder messages;
   auto db = std::make_unique<AbsorberDatabase>();
-  ASSERT_EQ(ReadAbsorberDatabaseFile(kFixture.string(), *db, "Invalid Database", losses_), 1);
+  ASSERT_EQ(ReadAbsorberDatabaseFile(kFixture.string(), *db, kWording, losses_), 1);
   ASSERT_EQ(db->count, 7);
   const AbsorberRecord& hard = db->records[0];
   EXPECT_EQ(hard.name, "hard_surface");
@@ -250,7 +252,7 @@ TEST_F(AbsorberFile, SizeGivesTheRecordsAndWhatIsLeftOutIsSaid) {
       WriteTextField(std::span(bytes).subspan(32 + 256 * i, 22), "R" + std::to_string(i));
     auto db = DatabaseOf(3);
     ReadLosses losses;
-    ASSERT_EQ(ReadAbsorberDatabaseFile(WriteFile("sized.KAB", bytes), *db, "Invalid Database", losses), 1);
+    ASSERT_EQ(ReadAbsorberDatabaseFile(WriteFile("sized.KAB", bytes), *db, kWording, losses), 1);
     EXPECT_EQ(db->count, c.count) << c.records;
     if (c.count > 0) {
       EXPECT_EQ(db->records[c.count - 1].name, "R" + std::to_string(c.count - 1));
@@ -282,7 +284,7 @@ TEST_F(AbsorberFile, BadMagicOrShortFileKeepsThePreviousDatabase) {
   for (const auto& bytes : {wrongMagic, shortFile}) {
     MessageRecorder messages;
     auto db = DatabaseOf(3);
-    EXPECT_EQ(ReadAbsorberDatabaseFile(WriteFile("bad.KAB", bytes), *db, "Invalid Database", losses_), 0);
+    EXPECT_EQ(ReadAbsorberDatabaseFile(WriteFile("bad.KAB", bytes), *db, kWording, losses_), 0);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid Database"});
     EXPECT_EQ(*db, *DatabaseOf(3));
   }
@@ -291,7 +293,7 @@ TEST_F(AbsorberFile, BadMagicOrShortFileKeepsThePreviousDatabase) {
 TEST_F(AbsorberFile, MissingFileIsIgnoredSilently) {
   MessageRecorder messages;
   auto db = DatabaseOf(2);
-  EXPECT_EQ(ReadAbsorberDatabaseFile((dir_ / "none.KAB").string(), *db, "Invalid Database", losses_), -1);
+  EXPECT_EQ(ReadAbsorberDatabaseFile((dir_ / "none.KAB").string(), *db, kWording, losses_), -1);
   EXPECT_TRUE(messages.texts().empty());
   EXPECT_EQ(*db, *DatabaseOf(2));
 }
@@ -301,7 +303,7 @@ TEST_F(AbsorberFile, ReadOnlyFileLoads) {
   std::string path = WriteFile("locked.KAB", MagicAnd(256));
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   auto db = std::make_unique<AbsorberDatabase>();
-  EXPECT_EQ(ReadAbsorberDatabaseFile(path, *db, "Invalid Database", losses_), 1);
+  EXPECT_EQ(ReadAbsorberDatabaseFile(path, *db, kWording, losses_), 1);
   EXPECT_EQ(db->count, 1);
 }
 

@@ -81,6 +81,27 @@ TEST_F(MaterialsTest, AddingTheSameMaterialTwiceGivesOneEntry) {
   EXPECT_EQ(gMaterials.project.records[1], gMaterials.database.records[1]);
 }
 
+// Names are matched whole: two stored names that fill their 22 bytes and
+// differ only in the last are two materials, though both show their first
+// 21 characters.
+TEST_F(MaterialsTest, NamesDifferingOnlyInTheirLastStoredCharacterAreTwoMaterials) {
+  AbsorberDatabase& db = gMaterials.database;
+  for (const auto& [name, alpha] :
+       {std::pair{"ABCDEFGHIJKLMNOPQRSTUV", 0.1f}, std::pair{"ABCDEFGHIJKLMNOPQRSTUW", 0.9f}}) {
+    std::array<uint8_t, kAbsorberRecordSize> bytes{};
+    std::copy_n(name, 22, bytes.begin());
+    for (int b = 0; b < kAbsorberBandCount; ++b) StoreF32(&bytes[112 + 4 * size_t(b)], alpha);
+    DecodeAbsorberRecord(bytes, db.records[db.count++]);
+  }
+  ASSERT_EQ(db.records[0].name, db.records[1].name);
+  EXPECT_EQ(AddMaterialFromDatabase(0), 1);
+  EXPECT_EQ(AddMaterialFromDatabase(1), 2);
+  EXPECT_EQ(AddMaterialFromDatabase(0), 1);
+  EXPECT_EQ(gMaterials.project.records[2].absorption[3], 0.9f);
+  EXPECT_TRUE(SameMaterialName(gMaterials.project.records[2], db.records[1]));
+  EXPECT_FALSE(SameMaterialName(gMaterials.project.records[2], db.records[0]));
+}
+
 TEST_F(MaterialsTest, ReplacedMaterialIsPurgedAndItsIndexReused) {
   LoadDatabase({"Concrete", "Glass", "Carpet"});
   GraphicObject* wall = AddFace(uint16_t(AddMaterialFromDatabase(0)));  // Concrete at 1
@@ -165,7 +186,9 @@ TEST_F(MaterialsTest, LoadingADatabaseFile) {
   fs::create_directories(dir);
   AbsorberDatabase saved;
   saved.records[0].name = "Curtain";
-  saved.count = 1;
+  saved.records[1].name = "Odd";
+  saved.records[1].absorption.fill(1.5f);
+  saved.count = 2;
   const std::string good = (dir / "good.KAB").string();
   ASSERT_EQ(WriteAbsorberDatabaseFile(good, saved), 1);
   const std::string bad = (dir / "bad.KAB").string();
@@ -177,9 +200,15 @@ TEST_F(MaterialsTest, LoadingADatabaseFile) {
   EXPECT_EQ(gMaterials.database.records[0].name, "Curtain");
   EXPECT_EQ(LoadAbsorberDatabase(bad), 0);
   EXPECT_EQ(LoadAbsorberDatabase((dir / "none.KAB").string()), -1);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid file format"});
+  // What holds in the design program for values it cannot show.
+  EXPECT_EQ(messages.texts(),
+            (std::vector<std::string>{"Materials holding coefficients outside 0...1 or texts filling their field "
+                                      "(calculated within 0...1, kept as stored in projects and saved databases "
+                                      "unless edited) : Odd",
+                                      "Invalid file format"}));
+  EXPECT_FALSE(IsPartlyReadFile(gMaterials.partlyRead, good));
   EXPECT_EQ(gMaterials.databasePath, good);
-  EXPECT_EQ(gMaterials.database.count, 1);
+  EXPECT_EQ(gMaterials.database.count, 2);
   fs::remove_all(dir);
 }
 

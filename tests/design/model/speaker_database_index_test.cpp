@@ -13,6 +13,7 @@ namespace {
 using namespace db_fixtures;
 
 using Texts = std::vector<std::string>;
+const std::string kNotListed = kRecordsFailingNotListedMessage;
 constexpr size_t kChain = 176;  // ChainBytes(TwoPartShape())
 
 std::vector<std::string> Names(const SpeakerDatabaseIndex& index) {
@@ -49,9 +50,13 @@ class SpeakerIndexTest : public ScratchFolder {
     ScratchFolder::TearDown();
   }
 
+  // Selects the database `file`, written as `name`; what that said goes to
+  // said_.
   SpeakerDatabaseIndex Open(const std::string& name, const std::vector<uint8_t>& file) {
+    MessageRecorder messages;
     SpeakerDatabaseIndex index;
     EXPECT_EQ(OpenSpeakerDatabaseIndex(index, WriteFile(name, file)), 1) << name;
+    said_ = messages.texts();
     return index;
   }
   int Load(const SpeakerDatabaseIndex& index, const std::string& name, int slot = 0) {
@@ -60,6 +65,7 @@ class SpeakerIndexTest : public ScratchFolder {
 
   SpeakerTypeTable table_;
   ObjectList model_;
+  std::vector<std::string> said_;
   GraphicObject* defaultSymbol_ = nullptr;
 };
 
@@ -77,9 +83,29 @@ std::vector<uint8_t> V140WithAFailingRecord(size_t damagedOffset) {
   return file;
 }
 
+// The sealed bytes of `type`, its plain brand and comment bytes chosen so
+// that the record opens with what walks as a shape chain of 93 bytes: a
+// 48-byte header whose next word is 0, with a data block of 45 bytes.
+std::vector<uint8_t> SealedOpeningAsAChain(SpeakerType type) {
+  const std::vector<uint8_t> sealed = SealedBytes(type);
+  const auto seal = [&](size_t offset, uint8_t wanted) { type.bytes[offset] ^= uint8_t(sealed[offset] ^ wanted); };
+  for (size_t i = 4; i < 8; ++i) seal(i, 0);                   // the next word
+  for (size_t i = 36; i < 48; ++i) seal(i, i == 44 ? 45 : 0);  // vertices, items, data size
+  return SealedBytes(type);
+}
+
+// A record without a chain, failing its check only because its chain length
+// (+196, under the checksum but not the check word) reads `length`.
+std::vector<uint8_t> FailingWithLength(const SpeakerType& type, uint32_t length) {
+  std::vector<uint8_t> failing = SealedBytes(type);
+  const std::vector<uint8_t> withLength = SealedBytes(type, length);
+  std::copy_n(withLength.begin() + kTypeShapeField, 4, failing.begin() + kTypeShapeField);
+  return failing;
+}
+
 TEST_F(SpeakerIndexTest, AFailingV140RecordIsSkippedWithItsChainWhenItsHeaderOpens) {
-  MessageRecorder messages;
   SpeakerDatabaseIndex index = Open("skip.KSB", V140WithAFailingRecord(5000));  // a balloon byte
+  EXPECT_EQ(said_, Texts{kNotListed + "R1"});
   EXPECT_EQ(index.version, SpeakerDatabaseVersion::kV140);
   EXPECT_EQ(Names(index), (std::vector<std::string>{"R0", "R2", "R3"}));
   EXPECT_EQ(index.entries[0].recordOffset, 32u);
@@ -93,9 +119,9 @@ TEST_F(SpeakerIndexTest, AFailingV140RecordIsSkippedWithItsChainWhenItsHeaderOpe
   // The owner region damaged: the header does not open and the chain length
   // is unknown, but the chain behind the record's fixed length walks.
   SpeakerDatabaseIndex walked = Open("walk.KSB", V140WithAFailingRecord(480));
+  EXPECT_EQ(said_, Texts{kNotListed + "record 2"}) << "named by its place: its name does not open";
   ASSERT_EQ(Names(walked), (std::vector<std::string>{"R0", "R2", "R3"}));
   EXPECT_EQ(walked.entries[1].recordOffset, 32u + 2 * 19160 + kChain);
-  EXPECT_TRUE(messages.texts().empty());
 }
 
 // A failing record whose header opens still holds an untrusted chain length:
@@ -133,19 +159,41 @@ TEST_F(SpeakerIndexTest, ADamagedChainLengthOrALowCountCostsNoGoodRecord) {
       {"chain damaged",
        with(5000, [&](std::vector<uint8_t>& f) { std::fill_n(f.begin() + chainOfR1 + 36, 4, uint8_t(0xFF)); }),
        32 + 2 * 19160 + kChain},
+      // R1 without a chain, its length damaged to what the bytes behind it
+      // also give: the first 93 bytes of R2 walk as a chain, or R3 opens
+      // one record further on. R2, which opens where R1 ends, wins.
+      {"length that the next record walks as a chain",
+       [] {
+         std::vector<uint8_t> f = DatabaseHeader(kSpeakerDatabaseV140Magic, 4);
+         Append(f, SealedBytes(MakeRecord("R0", 0)));
+         Append(f, FailingWithLength(MakeRecord("R1", 1), 93));
+         Append(f, SealedOpeningAsAChain(MakeRecord("R2", 2)));
+         Append(f, SealedBytes(MakeRecord("R3", 3)));
+         return f;
+       }(),
+       32 + 2 * 19160},
+      {"length of the next record",
+       [] {
+         std::vector<uint8_t> f = DatabaseHeader(kSpeakerDatabaseV140Magic, 4);
+         Append(f, SealedBytes(MakeRecord("R0", 0)));
+         Append(f, FailingWithLength(MakeRecord("R1", 1), 19160));
+         Append(f, SealedBytes(MakeRecord("R2", 2)));
+         Append(f, SealedBytes(MakeRecord("R3", 3)));
+         return f;
+       }(),
+       32 + 2 * 19160},
       {"count low", with(5000, [](std::vector<uint8_t>& f) { StoreU16(&f[30], 1); }), 32 + 2 * 19160 + kChain},
       {"count zero", with(5000, [](std::vector<uint8_t>& f) { StoreU16(&f[30], 0); }), 32 + 2 * 19160 + kChain},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MessageRecorder silent;
     const SpeakerDatabaseIndex index = Open("damaged.KSB", c.file);
+    EXPECT_EQ(said_, Texts{kNotListed + "R1"});
     EXPECT_EQ(Names(index), (std::vector<std::string>{"R0", "R2", "R3"}));
     if (index.entries.size() > 1) {
       EXPECT_EQ(index.entries[1].recordOffset, c.offsetOfR2);
     }
     EXPECT_EQ(Load(index, "R3", 0), 1);
-    EXPECT_TRUE(silent.texts().empty());
   }
 }
 
@@ -165,6 +213,7 @@ TEST_F(SpeakerIndexTest, FailingV140RecordsWhoseHeadersDoNotOpenAreSkippedByThei
     if (chained) Append(file, chain);
   }
   SpeakerDatabaseIndex index = Open("damaged.KSB", file);
+  EXPECT_EQ(said_, Texts{kNotListed + "record 2, record 3, record 4"});
   ASSERT_EQ(Names(index), (std::vector<std::string>{"R0", "R4", "R5"}));
   EXPECT_EQ(index.entries[2].recordOffset, offsetOfR5);
   EXPECT_EQ(Load(index, "R5"), 1);
@@ -177,6 +226,36 @@ TEST_F(SpeakerIndexTest, FailingV140RecordsWhoseHeadersDoNotOpenAreSkippedByThei
   Append(last, failing);
   Append(last, chain);
   EXPECT_EQ(Names(Open("last.KSB", last)), std::vector<std::string>{"R0"});
+}
+
+// The records that fail their check are not listed, and selecting the
+// database names them: by their type name where their header still opens,
+// else by their place in the file.
+TEST_F(SpeakerIndexTest, SelectingADatabaseNamesTheRecordsNotListed) {
+  std::vector<uint8_t> failingTwice = DatabaseHeader(kSpeakerDatabaseV140Magic, 4);
+  for (int i = 0; i < 4; ++i) {
+    std::vector<uint8_t> record = SealedBytes(MakeRecord("R" + std::to_string(i), i));
+    if (i == 1) record[5000] ^= 0x40;  // the balloon: the header opens
+    if (i == 3) record[480] ^= 0x40;   // the owner region: it does not
+    Append(failingTwice, record);
+  }
+  std::vector<uint8_t> v130 = failingTwice;
+  std::copy_n(kSpeakerDatabaseV130Magic, 29, v130.begin());
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& file;
+    std::vector<std::string> names;
+    std::string said;
+  } cases[] = {
+      {"V140", failingTwice, {"R0", "R2"}, kNotListed + "R1, record 4"},
+      {"V130", v130, {"R0", "R2"}, kNotListed + "R1, record 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SpeakerDatabaseIndex index = Open("listed.KSB", c.file);
+    EXPECT_EQ(Names(index), c.names);
+    EXPECT_EQ(said_, Texts{c.said});
+  }
 }
 
 TEST_F(SpeakerIndexTest, CutFilesAndOverstatedCountsEndAfterTheLastWholeRecord) {
@@ -221,6 +300,7 @@ TEST_F(SpeakerIndexTest, TheIndexHoldsAt512Records) {
   SpeakerDatabaseIndex index = Open("big.KSB", v11);
   ASSERT_EQ(index.entries.size(), 512u);
   EXPECT_EQ(index.entries.back().name, "N511");
+  EXPECT_EQ(said_, Texts{kRecordsPastIndexNotListedMessage});
 }
 
 TEST_F(SpeakerIndexTest, AFileOfAnotherKindLeavesTheLoadedIndex) {

@@ -202,6 +202,13 @@ TEST_F(SpeakerDatabaseFile, RecordsBehindTheCountAreReadAndWhatIsLeftOutIsNamed)
        {"R0", "R1"},
        cant + "The file ends in a partial record (100 bytes), which was left out.",
        true},
+      // Nothing is cut: the file ends after its last whole record.
+      {"high",
+       PlainDatabase(8, 12),
+       DatabaseReadResult::kStopped,
+       {"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7"},
+       cant + "The header counts 12 records; the file holds 8.",
+       true},
       {"damaged chain length",
        damagedLength,
        DatabaseReadResult::kStopped,

@@ -167,6 +167,26 @@ TEST_F(MaterialCommandsTest, TheChoiceStartsOnTheFacesMaterialAndTakesADoubleCli
   EXPECT_EQ(chosen, -1);
 }
 
+// The list starts on the record of the material's whole stored name, not
+// on the first whose name shows the same 21 characters.
+TEST_F(MaterialCommandsTest, TheChoiceStartsOnTheRecordOfTheWholeStoredName) {
+  AbsorberDatabase& database = gMaterials.database;
+  database = AbsorberDatabase{};
+  for (const char* name : {"ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOPQRSTUW"}) {
+    std::array<uint8_t, kAbsorberRecordSize> bytes{};
+    std::copy_n(name, 22, bytes.begin());
+    DecodeAbsorberRecord(bytes, database.records[database.count++]);
+  }
+  gMaterials.project.records[1] = database.records[1];
+  dialogs_.On(kSelectMaterialDialog, [](DialogUser& user) {
+    EXPECT_EQ(user.Selection(101), 1);
+    user.Press(110);
+  });
+  int chosen = -1;
+  EXPECT_EQ(SelectDatabaseMaterial(1, chosen), 1);
+  EXPECT_EQ(chosen, 1);
+}
+
 // ---- The absorber database dialog ----
 
 class DatabaseDialogTest : public MaterialCommandsTest {
@@ -265,6 +285,25 @@ TEST_F(DatabaseDialogTest, ModesChangeTheButtonsAndOkRefusesWhatNoRecordMayHold)
   EXPECT_TRUE(gAbsorberDatabaseEdit.modified);
 }
 
+// Edit keeps the value of every field left as shown: a coefficient shown as
+// "0.12" stays 0.123 when only the description changed.
+TEST_F(DatabaseDialogTest, AnEditKeepsTheValuesOfTheFieldsLeftAsShown) {
+  LoadExampleDatabase();
+  gMaterials.database.records[0].absorption[3] = 0.123f;
+  const AbsorberRecord before = gMaterials.database.records[0];
+  MessageRecorder messages;
+  messages.Answer(kIdCancel);  // the offer to save on Quit
+  Edit([](DialogUser& user) {
+    ChangeFirstRecord(user);
+    user.Press(113);
+  });
+  const AbsorberRecord& edited = gMaterials.database.records[0];
+  EXPECT_EQ(edited.description, "changed");
+  EXPECT_EQ(edited.absorption, before.absorption);
+  EXPECT_EQ(edited.name, before.name);
+  EXPECT_EQ(messages.texts(), Texts{"Database has been modified.Save now ?"});
+}
+
 TEST_F(DatabaseDialogTest, QuitSavesAModifiedDatabaseAndAFailedSaveKeepsTheDialog) {
   LoadExampleDatabase();
   const std::string loaded = gMaterials.databasePath;
@@ -290,7 +329,7 @@ TEST_F(DatabaseDialogTest, QuitSavesAModifiedDatabaseAndAFailedSaveKeepsTheDialo
   EXPECT_EQ(fs::file_size(saved), 32 + 256 * uintmax_t(gMaterials.database.count));
   AbsorberDatabase read;
   ReadLosses losses;
-  ASSERT_EQ(ReadAbsorberDatabaseFile(saved, read, "bad", losses), 1);
+  ASSERT_EQ(ReadAbsorberDatabaseFile(saved, read, {"bad", "not shown"}, losses), 1);
   EXPECT_EQ(read, gMaterials.database);
   EXPECT_EQ(read.records[0].description, "changed");
 

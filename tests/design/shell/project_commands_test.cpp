@@ -124,7 +124,11 @@ TEST_F(ProjectCommandsTest, ADamagedOrCutProjectSaysOnceWhatItLostAndIsNotSavedO
     int resultPresent;
     bool typeKept;
   };
+  const Damage none = [](std::vector<uint8_t>&, const ProjectSections&) {};
   const Case cases[] = {
+      // Read whole and saved unedited: the same bytes, the half of the 8 kHz
+      // maximum time that the calculation stores included.
+      {"no damage, with a calculation", "HALL_CALC.KPR", none, "", 8, 1, true},
       {"cut calculation", "HALL_CALC.KPR", cutByOne, calc, 8, 0, true},
       {"material count 8 -> 1", "HALL.KPR", setMaterialCount(1),
        "1792 bytes after the materials could not be read and were left out.", 1, 0, true},
@@ -146,6 +150,10 @@ TEST_F(ProjectCommandsTest, ADamagedOrCutProjectSaysOnceWhatItLostAndIsNotSavedO
          cutByOne(f, s);
        },
        typeReset + "\n" + calc, 8, 0, false},
+      // "KORVANE V3.80": read as the version the program knows, and said.
+      {"version 3.80", "HALL.KPR", [](std::vector<uint8_t>& f, const ProjectSections&) { f[9] ^= 0x01; },
+       "The project is of version 3.80, which this program does not know: it was read as a version 2.80 project.", 8, 0,
+       true},
       {"layout flag", "HALL.KPR",
        [](std::vector<uint8_t>& f, const ProjectSections& s) { f[s.firstType + kTypeLayoutFlag] ^= 0x02; }, "", 8, 0,
        true},
