@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/internal.h"
 #include "platform/keys_internal.h"
@@ -14,6 +16,33 @@
 namespace platform {
 namespace {
 test::MessageBoxScript* gBoxScript = nullptr;  // answers boxes while a test's script lives
+
+// Between a box and the dialog it stands beside, beyond the window frames.
+constexpr int kClearance = 24;
+
+// A box over a dialog stands beside it: below it, else above, right or left
+// of it, the first place the screen has room for, so that it never hides the
+// field it speaks of. Where none has room it stays centred on the dialog.
+void PlaceClearOf(QWidget& box, const QWidget& dialog) {
+  const QScreen* screen = dialog.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect owner = dialog.frameGeometry();
+  const QSize size = box.frameGeometry().size();
+  const int acrossX = owner.center().x() - size.width() / 2, acrossY = owner.center().y() - size.height() / 2;
+  const QPoint places[] = {{acrossX, owner.bottom() + kClearance},
+                           {acrossX, owner.top() - kClearance - size.height()},
+                           {owner.right() + kClearance, acrossY},
+                           {owner.left() - kClearance - size.width(), acrossY}};
+  for (QPoint at : places) {
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    if (!QRect(at, size).intersects(owner)) {
+      box.move(at);
+      return;
+    }
+  }
+}
 }  // namespace
 
 namespace test {
@@ -64,6 +93,13 @@ std::string ModalShownCaption() {
   return modal ? detail::FromQt(detail::ShownCaption(modal->windowTitle(), modal->width())) : std::string();
 }
 
+Rect ModalRect() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return {};
+  const QRect r = modal->frameGeometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 }  // namespace test
 
 int MessageBox(Window owner, std::string_view text, std::optional<std::string_view> caption, unsigned flags) {
@@ -105,6 +141,7 @@ int MessageBox(Window owner, std::string_view text, std::optional<std::string_vi
   box.setEscapeButton(escapeButton);
   box.setWindowModality(w && !(flags & kBoxSystemModal) ? Qt::WindowModal : Qt::ApplicationModal);
   box.show();
+  if (w && w->kind == WindowKind::kDialog) PlaceClearOf(box, *w->frame->window());
   // The layer's queue runs meanwhile; a quit closes the box as Escape would.
   if (!RunModalLoop([&] { return !box.isVisible(); })) {
     box.hide();

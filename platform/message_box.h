@@ -18,10 +18,11 @@ constexpr unsigned kBoxSystemModal = 0x1000;
 constexpr int kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7;
 
 // Shows the box (UTF-8 text) over `owner` (none for an unowned box) and
-// returns the answer. No caption gives "Error". Escape and the close box
-// answer Cancel when there is a Cancel button, else OK. While it is shown the
-// layer's queue is dispatched; a quit posted meanwhile closes it with that
-// same answer and stays posted.
+// returns the answer. A box owned by a dialog stands beside the dialog where
+// the screen has room, not over the fields it speaks of. No caption gives
+// "Error". Escape and the close box answer Cancel when there is a Cancel
+// button, else OK. While it is shown the layer's queue is dispatched; a quit
+// posted meanwhile closes it with that same answer and stays posted.
 int MessageBox(Window owner, std::string_view text, std::optional<std::string_view> caption, unsigned flags);
 
 }  // namespace platform

@@ -123,6 +123,9 @@ std::string ModalCaption();  // its caption
 // Its caption as the window system's title bar shows it at the width the
 // box or dialog has ("Warnin…" where the frame is too narrow).
 std::string ModalShownCaption();
+// Its outer rectangle on the screen, frame included (right and bottom
+// exclusive); empty when none is shown.
+Rect ModalRect();
 
 struct RecordedBox {
   std::string text;

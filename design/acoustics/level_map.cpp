@@ -188,10 +188,24 @@ BandValues SumSpeakerAcousticPower(const DesignTables& design) {
 BandValues ReverberantEnergy(const BandValues& power, const RoomResults& room) {
   BandValues r;
   for (size_t b = 0; b < kBandCount; ++b) {
-    const double absorption = kSabineConstant * room.volume / room.rt60[b];  // A_b of the time, m^2
-    r[b] = room.volume <= kSmallestRoom ? 1.0 : power[b] * kReverberantFactor / absorption;
+    if (room.volume <= kSmallestRoom) {
+      r[b] = 1.0;
+    } else if (!(room.rt60[b] > 0)) {
+      r[b] = kNoReverberantEnergy;
+    } else {
+      const double absorption = kSabineConstant * room.volume / room.rt60[b];  // A_b of the time, m^2
+      r[b] = power[b] * kReverberantFactor / absorption;
+    }
   }
   return r;
+}
+
+bool HasReverberantEnergy(const BandValues& reverberant, int band) {
+  return band >= 0 && band < kBandCount && !std::isnan(reverberant[size_t(band)]);
+}
+
+bool HasReverberantEnergy(const BandValues& reverberant) {
+  return std::none_of(reverberant.begin(), reverberant.end(), [](double r) { return std::isnan(r); });
 }
 
 ReverberantTerms ComputeReverberantTerms(const DesignTables& design, const ReverbSettings& settings) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,9 +151,18 @@ BandValues SumSpeakerAcousticPower(const DesignTables& design);
 
 // Up to this volume (m^3) the reverberant energy is taken as 1.
 constexpr double kSmallestRoom = 1.0;
+// The reverberant energy of a band whose method gives it no reverberation
+// time (a band not measured): none to add, so every value that takes it (Lt,
+// Ld-Lr, STI) is no data rather than a level without its reverberant part.
+inline constexpr double kNoReverberantEnergy = std::numeric_limits<double>::quiet_NaN();
 // The reverberant energy per band for the power sums and the room: 1.0 when
-// V is kSmallestRoom or less, else P_b 4 x 1.047 / (0.161 V / T_b).
+// V is kSmallestRoom or less, else P_b 4 x 1.047 / (0.161 V / T_b), and
+// kNoReverberantEnergy where T_b is 0.
 BandValues ReverberantEnergy(const BandValues& power, const RoomResults& room);
+// Whether the band has its reverberant energy.
+bool HasReverberantEnergy(const BandValues& reverberant, int band);
+// Whether every band has.
+bool HasReverberantEnergy(const BandValues& reverberant);
 
 // What every per-point value adds to the point's own energies.
 struct ReverberantTerms {

@@ -18,6 +18,10 @@ int ExportStiMap(std::span<const GridPoint> points, const StiRoom& room, int ban
     ShowMessage(kExportNeedsAllBands, kExportCaption, kMsgOk);
     return 0;
   }
+  if (!HasReverberantEnergy(room.reverberant)) {
+    ShowMessage(kNoMeasuredTimes, kExportCaption, kMsgOk);
+    return 0;
+  }
   std::string failure;
   StiLogFile file = OpenStiLogFile(projectPath + FormatStiExportName(kStiMapExportName, localTime), &failure);
   if (!file) {
@@ -39,7 +43,7 @@ int ExportStiMap(std::span<const GridPoint> points, const StiRoom& room, int ban
 
 std::string SinglePointText(int16_t mode, int band, const GridPoint& point, const ReverberantTerms& terms,
                             SinglePointExport& target) {
-  if (mode == kResultStiExport && band == kAllBands && !target.failed) {
+  if (mode == kResultStiExport && band == kAllBands && !target.failed && HasReverberantEnergy(terms.reverberant)) {
     std::string failure;
     const std::string name = FormatStiExportName(kStiSinglePointExportName, target.localTime);
     if (StiAllLogged(point.level, terms.Sti(), target.projectPath, name, &failure) < 0) {

@@ -27,9 +27,10 @@ inline constexpr char kExportFinished[] =
 // The map export: with `band` kAllBands (result_map.h), the seven band lines
 // of every point in order appended to projectPath + the map export name of
 // `localTime`, then kExportFinished. With one band kExportNeedsAllBands, and
-// nothing is written. A file that cannot be opened or written: "Failed to
-// open log file" or "Failed to write log file" with the reason. 1 when the
-// file was written, else 0.
+// nothing is written; so without the reverberant energy of every band
+// (kNoMeasuredTimes, reverberation.h). A file that cannot be opened or
+// written: "Failed to open log file" or "Failed to write log file" with the
+// reason. 1 when the file was written, else 0.
 int ExportStiMap(std::span<const GridPoint> points, const StiRoom& room, int band, const std::string& projectPath,
                  const std::tm& localTime);
 
@@ -43,6 +44,7 @@ struct SinglePointExport {
 
 // The read-out beside a single point: SinglePointValue as "%3.2f", empty for
 // no data. In the export mode with all bands the point's band lines are
-// appended to projectPath + the single-point export name first.
+// appended to projectPath + the single-point export name first, when every
+// band has its reverberant energy.
 std::string SinglePointText(int16_t mode, int band, const GridPoint& point, const ReverberantTerms& terms,
                             SinglePointExport& target);

@@ -73,6 +73,11 @@ std::array<const char*, kScaleStepButtonCount> ScaleStepLabels(int16_t mode) {
 
 bool ModeUsesRoom(int16_t mode) { return mode == kResultTotalLevel || StiMode(mode) || mode == kResultDirectToReverb; }
 
+bool LacksReverberantEnergy(int16_t mode, int band, const ReverberantTerms& terms) {
+  if (!ModeUsesRoom(mode)) return false;
+  return OneBand(band) ? !HasReverberantEnergy(terms.reverberant, band) : !HasReverberantEnergy(terms.reverberant);
+}
+
 double ResultValue(int16_t mode, int band, const GridPoint& point, const ReverberantTerms& terms) {
   if (OneBand(band)) return BandValue(mode, band, point.level[size_t(band)], point.time[size_t(band)], terms);
   switch (mode) {
@@ -176,7 +181,8 @@ const char* LegendTitle(int16_t mode) {
   }
 }
 
-LegendNotes MakeLegendNotes(int16_t mode, int band, int16_t phaseMode, int32_t rt60Method, const BandValues& rt60) {
+LegendNotes MakeLegendNotes(int16_t mode, int band, int16_t phaseMode, int32_t rt60Method,
+                            const ReverberantTerms& terms) {
   LegendNotes notes;
   if (OneBand(band)) {
     notes.bandLines.push_back(phaseMode == 1 ? "Energy" : phaseMode == 3 ? "Freq." : "Octave");
@@ -190,8 +196,12 @@ LegendNotes MakeLegendNotes(int16_t mode, int band, int16_t phaseMode, int32_t r
   notes.methodLine = std::string("RT60") + kMethodLetters[known ? rt60Method : kRt60Sabine];
   for (int b = 0; b < kBandCount; ++b) {
     if (OneBand(band) && b != band) continue;
+    if (!HasReverberantEnergy(terms.reverberant, b)) {
+      notes.rt60Lines.push_back("none");
+      continue;
+    }
     // The times are at most kMaxRt60; a damaged one shows as that cap.
-    const double time = rt60[size_t(b)];
+    const double time = terms.room.rt60[size_t(b)];
     notes.rt60Lines.push_back(FormatText("%2.1lf s", std::isfinite(time) ? std::clamp(time, 0.0, kMaxRt60) : kMaxRt60));
   }
   return notes;

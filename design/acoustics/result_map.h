@@ -76,6 +76,11 @@ std::array<const char*, kScaleStepButtonCount> ScaleStepLabels(int16_t mode);
 // Whether the mode's values take the room's reverberant terms (Lt, STI,
 // export, Ld-Lr), so the legend names the reverberation method.
 bool ModeUsesRoom(int16_t mode);
+// Whether the values of `mode` for `band` (0..6 or kAllBands) need a band's
+// reverberant energy that the terms lack (the measured method without a
+// time in that band): they are no data, and the window says kNoMeasuredTimes
+// (reverberation.h).
+bool LacksReverberantEnergy(int16_t mode, int band, const ReverberantTerms& terms);
 
 // The value of a grid point in `mode` for `band` (0..6 or kAllBands): Ld in
 // dB, Lt in dB, Time in ms, Ld-Lr in dB, STI and export as 100 x STI.
@@ -145,11 +150,13 @@ struct LegendNotes {
   std::vector<std::string> bandLines;
   // In the modes that use the room: "RT60" and the method's letter, "RT60(S)"
   // (Sabine for any method but 1..3), and the reverberation times "%2.1lf s"
-  // used, one per band for all bands, else the band's; none in Ld and Time.
+  // used, one per band for all bands, else the band's, "none" for a band
+  // without reverberant energy; none in Ld and Time.
   std::string methodLine;
   std::vector<std::string> rt60Lines;
 };
-LegendNotes MakeLegendNotes(int16_t mode, int band, int16_t phaseMode, int32_t rt60Method, const BandValues& rt60);
+LegendNotes MakeLegendNotes(int16_t mode, int band, int16_t phaseMode, int32_t rt60Method,
+                            const ReverberantTerms& terms);
 
 // ---- The cells ----
 

@@ -125,6 +125,16 @@ RoomResults CalcRt60(const ReverbSettings& settings, const RoomSums& sums, const
   }
 }
 
+bool IsMeasuredTime(double seconds) { return std::fabs(seconds) > 0; }
+
+bool HasMeasuredTimes(const BandValues& measured) {
+  return std::any_of(measured.begin(), measured.end(), IsMeasuredTime);
+}
+
+bool IsUsableReverbMethod(const ReverbSettings& settings) {
+  return settings.method != kRt60Measured || HasMeasuredTimes(settings.measured);
+}
+
 ReverbSettings ProjectReverbSettings(const ProjectState& project) {
   ReverbSettings settings;
   settings.method = project.reverbMethod;
@@ -145,12 +155,12 @@ Rt60Graph ComputeRt60Graph(const ReverbSettings& settings, const DesignTables& d
     graph.withoutAir = CalcRt60(settings, sums, kNoAirAbsorption).rt60;
     return graph;
   }
-  graph.noMeasuredTimes =
-      std::all_of(settings.measured.begin(), settings.measured.end(), [](double t) { return t == 0; });
-  if (graph.noMeasuredTimes) return graph;
+  for (size_t b = 0; b < kBandCount; ++b) graph.timeShown[b] = IsMeasuredTime(settings.measured[b]);
+  graph.noMeasuredTimes = !HasMeasuredTimes(settings.measured);
   // A measured time includes the air's absorption: without it the room
   // absorbs A_b - D_b, and the time is only possible while that is positive.
   for (size_t b = 0; b < kBandCount; ++b) {
+    if (!graph.timeShown[b]) continue;
     const double materials = graph.withAir.absorption[b] - graph.airAreas[b];
     if (!RoomIsOpen(sums) && materials > 0) graph.withoutAir[b] = ReverberationTime(sums.volume, materials);
     else graph.impossible = true;

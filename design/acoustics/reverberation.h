@@ -47,6 +47,19 @@ struct ReverbSettings {
   BandValues measured{};
 };
 
+// What the windows say where the measured method has no time to show.
+inline constexpr char kNoMeasuredTimes[] = "No measured values stored";
+
+// Whether a band's measured time was measured: 0 (where the editor's bars
+// start) or a time that is not a number stands for a band not measured.
+bool IsMeasuredTime(double seconds);
+// Whether at least one band holds a measured time.
+bool HasMeasuredTimes(const BandValues& measured);
+// Whether the project may take `settings.method` as its method: the
+// measured method only with a measured time in at least one band, since a
+// band without one has no reverberant level (level_map.h).
+bool IsUsableReverbMethod(const ReverbSettings& settings);
+
 // Sums over the room's faces: volume by the divergence theorem (positive for
 // a closed room whose face normals point inwards), total face area, and per
 // band the absorption area of the materials. Per axis (x, y, z) the summed
@@ -80,7 +93,8 @@ RoomResults CalcRt60Eyring(const RoomSums& sums, const BandValues& air);
 // Sabine per axis, weighted by each axis's share of the projected areas.
 RoomResults CalcRt60Fitzroy(const RoomSums& sums, const BandValues& air);
 // The measured times (their magnitudes, at most kMaxRt60) and the absorption
-// areas they imply, at most S; a time of 0.1 s or less implies A_b = S.
+// areas they imply, at most S; a time of 0.1 s or less implies A_b = S. A
+// band not measured keeps a time of 0.
 RoomResults CalcRt60Measured(const RoomSums& sums, const BandValues& measured);
 
 // The method of `settings` on `sums`; `air` applies to the formula methods.
@@ -103,7 +117,11 @@ struct Rt60Graph {
   // kMinRoomVolume): the window says "Impossible input values". Such bands
   // have T'_b = 0.
   bool impossible = false;
-  // The measured method with no time measured (all seven 0): there is
+  // The bands with a time to show: every band of a formula method, the
+  // measured bands (IsMeasuredTime) of the measured method. A band without
+  // has no time, absorption or T'_b to show, and is never impossible.
+  std::array<bool, kBandCount> timeShown{true, true, true, true, true, true, true};
+  // The measured method with no time measured (!HasMeasuredTimes): there is
   // nothing to show, and nothing impossible.
   bool noMeasuredTimes = false;
 };

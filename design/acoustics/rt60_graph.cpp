@@ -84,6 +84,10 @@ Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClo
     figure.texts.push_back(
         {textX, baseline + kBandRows[0], kRt60FrameColour, FormatText("%d Hz", kBandCentreFrequencies[b])});
     if (graph.noMeasuredTimes) continue;
+    if (!graph.timeShown[b]) {
+      figure.texts.push_back({textX, baseline + kBandRows[1], kRt60FrameColour, "none"});
+      continue;
+    }
     figure.texts.push_back({textX, baseline + kBandRows[1], kRt60FrameColour, FormatText("%2.2lf s", time)});
     const bool measured = method == kRt60Measured;
     const double materials = measured ? room.absorption[b] - graph.airAreas[b] : room.absorption[b];
@@ -114,9 +118,10 @@ Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClo
     const int textWidth = kRt60FontWidth * int(std::strlen(kNoMeasuredTimes));
     const int halfSecond = int(std::lround(baseline - 0.5 * pps));
     figure.texts.push_back({centre - textWidth / 2, halfSecond - kRt60FontHeight - kScaleLabelRise / 2,
-                            kRt60FrameColour, kNoMeasuredTimes});
+                            kRt60FrameColour, kNoMeasuredTimes, true});
   } else {
-    figure.curves = {Rt60Curve{kRt60WithoutAirColour, {}}, Rt60Curve{kRt60WithAirColour, {}}};
+    figure.curves = {Rt60Curve{kRt60WithoutAirColour, {}, graph.timeShown},
+                     Rt60Curve{kRt60WithAirColour, {}, graph.timeShown}};
     for (size_t b = 0; b < kBandCount; ++b) {
       const double times[2] = {ShownTime(graph.withoutAir[b]), ShownTime(room.rt60[b])};
       for (size_t c = 0; c < 2; ++c)

@@ -37,7 +37,8 @@ constexpr double kRoomClosureTolerance = 0.005;
 struct Rt60Text {
   int x = 0, y = 0;
   int16_t colour = kRt60FrameColour;
-  std::string text;  // code page 1252
+  std::string text;     // code page 1252
+  bool opaque = false;  // on white, clear of the lines it stands over
 };
 struct Rt60Line {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -49,6 +50,8 @@ struct Rt60Point {
 struct Rt60Curve {
   int16_t pen = kRt60FrameColour;
   std::array<Rt60Point, kBandCount> points;  // band 0 to 6; each marked by a filled square
+  // The bands with a point; the curve joins neighbours that both have one.
+  std::array<bool, kBandCount> shown{true, true, true, true, true, true, true};
 };
 
 struct Rt60Figure {
@@ -64,10 +67,6 @@ struct Rt60Figure {
   // paint the window says "Impossible input values" / "Please correct".
   bool impossible = false;
 };
-
-// What the graph shows in its middle, in place of the curves, for the
-// measured method with no time measured.
-inline constexpr char kNoMeasuredTimes[] = "No measured values stored";
 
 // The title of the method: "RT60 >Sabine<", "RT60 >Eyring<", "RT60
 // >Fitzroy<" or "RT60 >Measurement<" (Sabine for any other value).
@@ -90,8 +89,11 @@ const char* Rt60Title(int32_t method);
 //   kRoomClosureTolerance S the "Total Area Error" line and the lines of the
 //   projections whose absolute sum is below 0.01 or whose signed sum exceeds
 //   0.01 in magnitude, 18 pixels apart;
-// - for the measured method with no time measured, no curve, no time or
-//   absorption read-out and a scale of 1 s, but kNoMeasuredTimes in the
-//   middle of the graph, just above its half-second line.
+// - a band without a measured time (Rt60Graph::timeShown) has "none" for
+//   its time, no absorption read-out and no point on either curve; with no
+//   time measured at all there is no curve, no time or absorption read-out
+//   and a scale of 1 s, but kNoMeasuredTimes (reverberation.h) in the
+//   middle of the graph, just above its half-second line, on white where a
+//   band's line runs under it.
 Rt60Figure LayoutRt60Graph(int32_t method, const Rt60Graph& graph, const RoomClosure& closure, int width, int height,
                            bool feet);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "framework/core/file_save.h"
 #include "framework/core/text_lines.h"
@@ -45,6 +46,7 @@ double StiFromDetail(const BandValues& mti) {
 }  // namespace
 
 double ModulationTransferIndex(double x, double reverberant, double rt60) {
+  if (std::isnan(reverberant)) return std::numeric_limits<double>::quiet_NaN();
   double sum = 0;
   for (size_t i = 0; i < ModulationFrequencies.size(); ++i) {
     // |x + R / (1 + j a)| / (x + R), with a = 2 pi F T / 13.8.

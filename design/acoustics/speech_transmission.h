@@ -37,7 +37,9 @@ using PointLevels = std::span<const float, kBandCount>;
 // The modulation transfer index (0..1) of one band: the mean transmission
 // index over the modulation frequencies for direct energy x, reverberant
 // energy `reverberant` and reverberation time `rt60`. A channel without
-// reverberant energy transmits fully (1).
+// reverberant energy transmits fully (1); a band whose reverberant energy is
+// not known (a NaN, kNoReverberantEnergy of level_map.h) has no index (NaN),
+// and neither has the STI of a point over all bands then.
 double ModulationTransferIndex(double x, double reverberant, double rt60);
 
 // 100 x the modulation transfer index of `band` for energy x; -1 (with an

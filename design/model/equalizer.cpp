@@ -95,9 +95,14 @@ EqualizerLabels EqualizerLabelsOf(EqualizerMode mode) {
 }
 
 double TotalEqGain(std::span<const double, kBandCount> gains) {
+  // Summed relative to the largest gain, so that gains whose powers lie
+  // beyond a double (a typed 1e9 dB, or -1e9 dB in every band) still give
+  // their finite total.
+  const double top = *std::max_element(gains.begin(), gains.end());
+  if (!std::isfinite(top)) return top;
   double sum = 0;
-  for (double gain : gains) sum += std::pow(10.0, gain / 10.0);
-  return 10.0 * std::log10(sum);
+  for (double gain : gains) sum += std::pow(10.0, (gain - top) / 10.0);
+  return top + 10.0 * std::log10(sum);
 }
 
 bool AcceptEqGains(std::span<const double, kBandCount> gains) {

@@ -77,7 +77,8 @@ inline constexpr char kEqTotalExceededMessage[] =
     "Total output exceeds the speaker\x92s maximum power (total > 0.0 dB).";
 inline constexpr char kEqNotAppliedCaption[] = "EQ settings could not be applied.";
 
-// 10 log10(sum of 10^(g / 10)) over the seven gains, dB.
+// 10 log10(sum of 10^(g / 10)) over the seven gains, dB; finite for any
+// finite gains.
 double TotalEqGain(std::span<const double, kBandCount> gains);
 // Whether gains may be taken: their total must not exceed 0 dB; otherwise
 // "Total output exceeds the speaker’s maximum power (total > 0.0 dB)." under

@@ -1,7 +1,9 @@
 #include "design/model/loudspeaker_edit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "framework/core/geometry.h"
@@ -52,6 +54,22 @@ void ShowBands(LoudspeakerEdit& edit, const char* gainFormat) {
   }
   edit.shown.powerSum = FormatText("%3.2f", std::accumulate(s.power.begin(), s.power.end(), 0.0));
   edit.shown.totalGain = FormatText("%3.2f", TotalEqGain(gains));
+}
+
+// Gains changed from the loudspeaker's (typed, or taken into the copy by
+// "EQ" before its Cancel) keep to the equaliser's total-gain rule, with its
+// message; the first changed band is the field refused. Gains as they were
+// stored are left alone, so that OK on an untouched dialog never fails.
+bool GainsKeepEqRule(const Loudspeaker& edited, const Loudspeaker& stored, LoudspeakerEditField* refused) {
+  // Compared as stored, so that a damaged gain (a NaN) left as it was counts as unchanged.
+  const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+  const auto changed = std::mismatch(edited.eqGain.begin(), edited.eqGain.end(), stored.eqGain.begin(), same).first;
+  if (changed == edited.eqGain.end()) return true;
+  EqualizerBands gains{};
+  std::copy(edited.eqGain.begin(), edited.eqGain.end(), gains.begin());
+  if (AcceptEqGains(gains)) return true;
+  if (refused) *refused = {LoudspeakerEditField::kGain, int(changed - edited.eqGain.begin())};
+  return false;
 }
 
 // The copy's band powers and intensities from its gains and the chosen type.
@@ -139,6 +157,7 @@ int ApplyLoudspeakerEdit(const LoudspeakerEdit& edit, const LoudspeakerEditTexts
     return Refuse({Field::kDelay, 0}, refused);
   for (size_t b = 0; b < kBandCount; ++b)
     if (!TakeChanged(typed.gains[b], shown.gains[b], s.eqGain[b])) return Refuse({Field::kGain, int(b)}, refused);
+  if (!GainsKeepEqRule(s, speaker, refused)) return 0;
   if (typed.on != shown.on) s.on = typed.on ? uint16_t(s.on | 1) : uint16_t(s.on & ~1u);
   if (typed.positive != shown.positive) s.polarity = typed.positive ? 1 : -1;
 

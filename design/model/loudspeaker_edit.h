@@ -95,9 +95,11 @@ bool EditEqGains(LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed, Equal
 bool TakeEditEqGains(LoudspeakerEdit& edit, const EqualizerBands& gains);
 
 // OK with the dialog's texts: 0 after "Speaker Type Missing !" when the type
-// name is empty, or after "Invalid entry !" for the first number field
-// refused, which `refused` (when given) names (the dialog stays, nothing
-// changes); otherwise the changed fields go into the copy, the copy is
+// name is empty, after "Invalid entry !" for the first number field refused,
+// or after the equaliser's total-gain message (AcceptEqGains) when gains
+// that differ from the loudspeaker's exceed its total, `refused` (when given)
+// naming the field (the first changed gain); the dialog stays, nothing
+// changes. Otherwise the changed fields go into the copy, the copy is
 // stored in `speaker` and its type name in `typeName`, and 1. Powers are not
 // recomputed here: the calling command gives the loudspeaker its type first.
 int ApplyLoudspeakerEdit(const LoudspeakerEdit& edit, const LoudspeakerEditTexts& typed, Loudspeaker& speaker,

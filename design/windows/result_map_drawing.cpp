@@ -79,7 +79,7 @@ void DrawLegend(const ResultMapPicture& picture, const ColourScale& scale, int w
     y += kLegendBoxHeight;
   }
   const LegendNotes notes = MakeLegendNotes(picture.view.mode, picture.view.band, picture.result.phaseMode,
-                                            picture.rt60Method, picture.terms.room.rt60);
+                                            picture.rt60Method, picture.terms);
   y += kNotesGap;
   for (const std::string& line : notes.bandLines) {
     DrawText(boxX, y, line, kTitleFont);
@@ -108,6 +108,9 @@ ColourScale DrawResultMap(const ResultMapPicture& picture) {
   DrawSinglePoints(picture);
   DrawStrips(picture, width, height);
   DrawLegend(picture, scale, width);
+  // In place of the cells that lack a band's reverberant energy.
+  if (LacksReverberantEnergy(view.mode, view.band, picture.terms))
+    DrawText(kTitleX, kResultTitleStrip + kStripTextY, kNoMeasuredTimes, kTitleFont);
   SetPenColor(kBlack);
   SetBrushColor(kWhite);
   return scale;

@@ -41,6 +41,9 @@ struct ResultMapPicture {
 };
 
 // Draws the map as the picture says and returns the colour scale it used.
+// Where the values shown lack a band's reverberant energy (the measured
+// method without a time there) no cell is drawn, and kNoMeasuredTimes
+// stands at the top left of the map, under the title strip.
 ColourScale DrawResultMap(const ResultMapPicture& picture);
 
 // The grid points' pixel positions in the current view (z on their face),

@@ -1,6 +1,7 @@
 #include "design/windows/result_window.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "design/acoustics/result_export.h"
@@ -195,8 +196,14 @@ void SearchAtPoint(int x, int y) {
   if (!in.pointSearch || gShell.searching) return;
   const GridPoint* point = PickGridPoint(x, y);
   if (!point) return;
+  // The paths are heard against the map's reverberant level there.
+  const double directToReverb = DirectToReverbAll(CurrentTerms(), point->level);
+  if (std::isnan(directToReverb)) {
+    ShowMessage(kNoMeasuredTimes, nullptr, kMsgOk);
+    return;
+  }
   gShell.searching = true;
-  in.pointSearch(PointOnFace(in.result->faces, *point), DirectToReverbAll(CurrentTerms(), point->level));
+  in.pointSearch(PointOnFace(in.result->faces, *point), directToReverb);
   gShell.searching = false;
   if (platform::IsWindow(gShell.record.window)) platform::InvalidateWindow(gShell.record.window);
 }

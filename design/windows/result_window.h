@@ -4,7 +4,9 @@
 // buttons that choose the band, the mode and the scale step, print the
 // window and clear the single points. A left click marks the grid point
 // under it as a single point; a right click hands the point to the
-// program's search at a point, when the program has one.
+// program's search at a point, when the program has one and the point has
+// its direct-to-reverberant value (not without a band's reverberant energy:
+// kNoMeasuredTimes).
 //
 // While the window is open it is the view window, so the view keys zoom,
 // pan and turn the map; mode, band and step (gResultWindow) survive

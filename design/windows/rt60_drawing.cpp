@@ -22,16 +22,20 @@ Rt60Figure DrawRt60Graph(const ReverbSettings& settings, const DesignTables& des
     DrawLine(line.x1, line.y1, line.x2, line.y2);
   }
   for (const Rt60Curve& curve : figure.curves) {
-    platform::Point points[kBandCount];
-    for (size_t b = 0; b < kBandCount; ++b) points[b] = {curve.points[b].x, curve.points[b].y};
     SetPenColor(curve.pen);
-    DrawPolyline(points, kBandCount);
+    for (size_t b = 1; b < kBandCount; ++b)
+      if (curve.shown[b - 1] && curve.shown[b])
+        DrawLine(curve.points[b - 1].x, curve.points[b - 1].y, curve.points[b].x, curve.points[b].y);
     SetBrushColor(curve.pen);
-    for (const platform::Point& p : points)
+    for (size_t b = 0; b < kBandCount; ++b) {
+      if (!curve.shown[b]) continue;
+      const Rt60Point& p = curve.points[b];
       FillRectangle(p.x - kMarkerHalf, p.y - kMarkerHalf, p.x + kMarkerHalf, p.y + kMarkerHalf);
+    }
   }
   for (const Rt60Text& text : figure.texts) {
-    SetTextStyle("Arial", kRt60FontHeight, kRt60FontWidth, 0, text.colour, kWhite, platform::kBackTransparent);
+    SetTextStyle("Arial", kRt60FontHeight, kRt60FontWidth, 0, text.colour, kWhite,
+                 text.opaque ? platform::kBackOpaque : platform::kBackTransparent);
     DrawStyledText(text.x, text.y, width, text.y + kRt60FontHeight + 2, text.text.c_str(),
                    platform::kTextLeft | platform::kTextSingleLine);
   }

@@ -11,6 +11,7 @@
 // with and without air absorption and the room's closure, and draws the
 // figure: texts, frame and scale, the curve without air absorption and then
 // the one with it (none for the measured method without measured times),
-// each point marked by a filled 4 by 4 square. Returns the
+// each point marked by a filled 4 by 4 square, each run of neighbouring
+// bands with a point joined by a line. Returns the
 // figure; its `impossible` asks the window for "Impossible input values".
 Rt60Figure DrawRt60Graph(const ReverbSettings& settings, const DesignTables& design);

@@ -26,7 +26,8 @@ struct Rt60WindowShell {
   WindowRecord record;
   WindowRecord* previousOutput = nullptr;
   const Rt60WindowInput* input = nullptr;
-  platform::Window panel{};  // the view panel, hidden meanwhile
+  int32_t shownMethod = kRt60Sabine;  // the project's unless it is unusable (IsUsableReverbMethod)
+  platform::Window panel{};           // the view panel, hidden meanwhile
   platform::Window back{}, print{}, copy{};
   std::array<platform::Window, kMethodButtons> methods{};
 };
@@ -47,7 +48,7 @@ void PlaceBottomButtons() {
 // The button of the method shown, pressed.
 void ShowMethodPressed() {
   for (int i = 0; i < kMethodButtons; ++i)
-    platform::SetButtonPressed(gShell.methods[size_t(i)], i == *gShell.input->method);
+    platform::SetButtonPressed(gShell.methods[size_t(i)], i == gShell.shownMethod);
 }
 
 void CreateButtons() {
@@ -81,9 +82,14 @@ void FitToMainWindow() {
   gShell.record.bottom = client.height;
 }
 
-ReverbSettings Settings() {
-  const Rt60WindowInput& in = *gShell.input;
-  return {*in.method, *in.measured};
+ReverbSettings Settings() { return {gShell.shownMethod, *gShell.input->measured}; }
+
+// The window shows `method`; the project takes it unless it cannot give the
+// reverberant levels (the measured method without a measured time), and
+// keeps the method before.
+void ShowMethod(int32_t method) {
+  gShell.shownMethod = method;
+  if (IsUsableReverbMethod(Settings())) *gShell.input->method = method;
 }
 
 void Paint() {
@@ -98,7 +104,7 @@ void Paint() {
 }
 
 void SetMethod(int32_t method) {
-  *gShell.input->method = method;
+  ShowMethod(method);
   ShowMethodPressed();
   Paint();
 }
@@ -169,7 +175,7 @@ void ShowRt60Window(int32_t method, const Rt60WindowInput& input) {
   gShell.panel = gViewPanel;
   platform::ShowWindow(DrawWindow->window, platform::ShowMode::kHide);
   if (platform::IsWindow(gShell.panel)) platform::ShowWindow(gShell.panel, platform::ShowMode::kHide);
-  *input.method = method;
+  ShowMethod(method);
   const platform::Size main = MainClient();
   const platform::Window window = CreateChildWindow("", platform::kStyleBorder, kDrawMarginLeft, kDrawMarginTop,
                                                     main.width - kDrawMarginLeft - kDrawMarginRight,

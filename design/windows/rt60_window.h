@@ -4,7 +4,10 @@
 // of the project's method (rt60_drawing.h). Buttons at its left switch the
 // method ("Sa", "Ey", "Fi", and "M", which in kdn edits the measured times first),
 // "PRINT" prints it and "COPY" copies it to the clipboard, both framed;
-// "<-" closes it. The method chosen last stays the project's.
+// "<-" closes it. The method chosen last stays the project's, but for the
+// measured method without a measured time: the window shows that it has
+// none (kNoMeasuredTimes) and the project keeps the method before, since no
+// band could give its reverberant level.
 //
 // Buttons reach the window as commands forwarded by the dispatch (the
 // running command's buttons), never through the focus.
@@ -40,9 +43,10 @@ struct Rt60WindowInput {
   EditMeasuredRt60 editMeasured = nullptr;  // none: "M" switches to the measured times at once
 };
 
-// Sets the method to `method` and runs the window until "<-", Escape, Enter
-// or Space (or the program quits); then the drawing window and the panel
-// are back. "Can´t create RT60 window" when it cannot be made.
+// Shows `method` (the project's method from now, as above) and runs the
+// window until "<-", Escape, Enter or Space (or the program quits); then the
+// drawing window and the panel are back. "Can´t create RT60 window" when it
+// cannot be made.
 void ShowRt60Window(int32_t method, const Rt60WindowInput& input);
 
 // The window's messages: paint, cursor and the forwarded buttons.

@@ -47,6 +47,7 @@ struct PointInputState {
   // figure, the cursor pixel in the drawing window and the preview's mode.
   int16_t inputMode = kInputCrosshair;
   platform::Point cursorPixel{};
+  platform::Point mousePixel{};  // where the mouse was last seen, before any snap moved the cursor pixel
   int16_t rubberBandMode = 0;
   ObjectVertex pickedPoint{};  // the cursor point when the crosshair was last drawn
   ObjectVertex basePoint{};    // the origin of every rubber-band vector

@@ -23,6 +23,7 @@ void InstallViewHooks(const ViewHooks& hooks) {
   Keep(gHooks.selectPlanView, hooks.selectPlanView);
   Keep(gHooks.updateTitle, hooks.updateTitle);
   Keep(gHooks.showCrosshair, hooks.showCrosshair);
+  Keep(gHooks.followPointer, hooks.followPointer);
   Keep(gHooks.enableCommandMenus, hooks.enableCommandMenus);
 }
 
@@ -42,6 +43,10 @@ void ViewUpdateTitle() {
 }
 void ViewShowCrosshair(int show) {
   if (gHooks.showCrosshair) gHooks.showCrosshair(show);
+}
+void ViewFollowPointer() {
+  if (gHooks.followPointer) gHooks.followPointer();
+  else ViewShowCrosshair(1);
 }
 void ViewEnableCommandMenus(bool enabled) {
   if (gHooks.enableCommandMenus) gHooks.enableCommandMenus(enabled);

@@ -101,6 +101,9 @@ struct ViewHooks {
   void (*selectPlanView)() = nullptr;
   void (*updateTitle)() = nullptr;
   void (*showCrosshair)(int show) = nullptr;
+  // After the view changed under the pointer: the cursor point taken again
+  // from the mouse's pixel, and the figures shown there.
+  void (*followPointer)() = nullptr;
   void (*enableCommandMenus)(bool enabled) = nullptr;  // the menus the program greys while a command runs
 };
 // Installs the hooks given; a null member keeps the one installed before.
@@ -111,6 +114,8 @@ void ViewLayoutAndRedraw();
 void ViewSelectPlan();
 void ViewUpdateTitle();
 void ViewShowCrosshair(int show);
+// followPointer, or without it ViewShowCrosshair(1).
+void ViewFollowPointer();
 void ViewEnableCommandMenus(bool enabled);
 
 // The view, the settings and the picks back to their defaults.

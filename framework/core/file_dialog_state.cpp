@@ -83,6 +83,10 @@ std::vector<FilterPair> SplitFilter(std::string_view filter) {
     start = end + 1;
   }
   std::vector<FilterPair> pairs;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) pairs.push_back({parts[i], parts[i + 1]});
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    // The dialog puts the patterns behind the description itself.
+    std::string description = parts[i].starts_with("*.") ? parts[i].substr(2) : parts[i];
+    pairs.push_back({std::move(description), parts[i + 1]});
+  }
   return pairs;
 }

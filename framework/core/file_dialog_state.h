@@ -40,7 +40,9 @@ struct FilterPair {
 };
 // The programs' filter strings, '|' between the parts ("Korvane
 // Project|*.kpr|"), as their pairs; a description without patterns is
-// dropped. The caller's text is left as it is.
+// dropped. A description written as a pattern ("*.Korvane Ray File",
+// "*.KAB") loses its "*.", since the dialog shows the patterns behind it
+// ("Korvane Ray File (*.krf)"). The caller's text is left as it is.
 std::vector<FilterPair> SplitFilter(std::string_view filter);
 
 // The path a save dialog returned, with `extension` (".KPR") appended

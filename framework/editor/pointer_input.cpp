@@ -196,7 +196,15 @@ void Reflect(ObjectVertex& w, const ObjectVertex& b, double du, double dv, int u
 void InitPointerInput() {
   ViewHooks hooks;
   hooks.showCrosshair = ShowCrosshair;
+  hooks.followPointer = FollowPointer;
   InstallViewHooks(hooks);
+}
+
+void FollowPointer() {
+  // A click waiting to be taken keeps its point, and a pointer outside the
+  // window is taken up when it comes back.
+  if (gInput.pickFlag || gInput.trackingSuspended) ShowCrosshair(1);
+  else TrackMousePosition(gInput.mousePixel.x, gInput.mousePixel.y);
 }
 
 void ShowCrosshair(int show) {
@@ -436,7 +444,7 @@ void TrackMousePosition(int x, int y) {
     }
     return;
   }
-  gInput.cursorPixel = {x, y};
+  gInput.cursorPixel = gInput.mousePixel = {x, y};
   ObjectVertex& p = gInput.cursorPoint;
   int u = 0, v = 0;
   if (PlaneAxes(u, v)) {
@@ -448,6 +456,10 @@ void TrackMousePosition(int x, int y) {
     SnapToNode(x, y);
   if (gInput.inputMode == kInputCrosshair) PlaceCursorPixel();
   ShowCrosshair(1);
+  // The figures read the point out as they are drawn. Where none is (the
+  // pointer crossed the main window on its way into the result window) the
+  // read-out follows all the same.
+  if (!gInput.crosshairDrawn) RefreshViewPanelCoordinates();
 }
 
 void TakeMouseClick(int x, int y) {

@@ -53,8 +53,13 @@ constexpr int kPickBoxHalf = 4;
 // Palette index of the zoom box.
 constexpr int16_t kZoomBoxPen = 18;
 
-// Installs ShowCrosshair as the views' crosshair hook (start-up).
+// Installs ShowCrosshair and FollowPointer as the views' hooks (start-up).
 void InitPointerInput();
+// After a view change (zoom, pan, another view, a new size): the cursor
+// point is what the mouse's pixel shows now, snapped as a move would snap
+// it, and the figures and the read-out follow; while a click waits to be
+// taken or tracking is suspended the figures are only shown again.
+void FollowPointer();
 
 // 0 erases whatever XOR figure is drawn; 1 draws them at the cursor pixel
 // (moving them when the cursor moved) unless tracking is suspended, and
@@ -119,9 +124,9 @@ void MirrorPreview(GraphicObject* object, double dx, double dy, double dz);
 void RefreshViewPanelCoordinates();
 
 // The mouse at pixel (x, y) of the drawing window: the cursor pixel, the
-// cursor point, node snap, the figures and the view panel's read-out. With
-// the point-taken flag already set (a left click) it only records the first
-// corner of a selection window.
+// cursor point, node snap, the figures (unless tracking is suspended) and
+// the view panel's read-out (also then). With the point-taken flag already
+// set (a left click) it only records the first corner of a selection window.
 void TrackMousePosition(int x, int y);
 // A left click at (x, y) of the drawing window: the cursor there and the
 // point taken.

@@ -143,7 +143,8 @@ void LayoutAndRedraw() {
   DrawObjects(gObjects.model.first, gObjects.model.last, -1);
   platform::ValidateWindow(DrawWindow->window);
   if (gInput.inputMode == kInputSelectionWindow) gInput.inputMode = kInputPickBox;
-  ViewShowCrosshair(1);
+  // The mouse now points at another model point, or the snap at another pixel.
+  ViewFollowPointer();
   gView.layoutInProgress = false;
   for (platform::ScrollBar bar : {platform::ScrollBar::kHorizontal, platform::ScrollBar::kVertical}) {
     platform::SetScrollRange(DrawWindow->window, bar, -kScrollRange, kScrollRange, false);

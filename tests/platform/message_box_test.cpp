@@ -1,8 +1,10 @@
 // Message boxes: scripted answers for tests, and the real box's answers.
 #include <gtest/gtest.h>
 
+#include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/test_seams.h"
+#include "platform/window.h"
 #include "tests/support/gui_fixture.h"
 
 using namespace platform;
@@ -67,6 +69,26 @@ TEST_F(MessageBoxTest, EscapeAndTheCloseBoxAnswerCancelWhereThereIsOne) {
     EXPECT_EQ(AnswerWith(c.act, "Invalid entry !", std::nullopt, c.flags, window_, &shown), c.answer) << c.name;
     EXPECT_EQ(shown, "Invalid entry !") << c.name;
   }
+}
+
+// A box over a dialog stands beside it, clear of the fields it speaks of,
+// where the screen has room for it.
+TEST_F(MessageBoxTest, ABoxOverADialogStandsBesideIt) {
+  const Window dialog = CreateDialog(instance_, "TEST_DLG", window_, DefaultDialogProc);
+  ASSERT_NE(dialog, Window::kNone);
+  Rect box{};
+  test::SetIdleHook([&] {
+    box = test::ModalRect();
+    test::CloseModal();
+  });
+  MessageBox(dialog, "Invalid entry !", std::nullopt, kBoxOk);
+  test::SetIdleHook(nullptr);
+  const Rect owner = GetWindowRect(dialog);
+  ASSERT_GT(box.right, box.left);
+  EXPECT_TRUE(box.right <= owner.left || box.left >= owner.right || box.bottom <= owner.top || box.top >= owner.bottom)
+      << "box " << box.left << "," << box.top << " " << box.right << "," << box.bottom << " over dialog " << owner.left
+      << "," << owner.top << " " << owner.right << "," << owner.bottom;
+  DestroyWindow(dialog);
 }
 
 TEST_F(MessageBoxTest, NoCaptionGivesError) {

@@ -198,28 +198,41 @@ int CountColour(platform::Window window, const platform::Rect& r, int16_t index)
   return count;
 }
 
-TEST_F(ViewerShellTest, RT60MeasurementShowsTheMeasuredTimesAtOnceAndMSwitchesWithoutADialog) {
+// RT60 Measurement and "M" need no dialog in kv. With nothing measured the
+// window says so in the middle of the graph, clear of its lines, and the
+// project keeps the method before (Eyring, then Sabine), since no band could
+// give its reverberant level; with a band measured "M" switches at once.
+TEST_F(ViewerShellTest, RT60MeasurementWithoutMeasuredTimesSaysSoAndKeepsTheMethodBefore) {
   StartWithCalculatedHall();
-  gProject.measuredRt = {};  // none measured
+  gProject.reverbMethod = kRt60Eyring;
+  gProject.measuredRt = {};
+  const auto graphOf = [](platform::Window window) {
+    const platform::Size client = platform::GetClientSize(window);
+    return platform::Rect{kRt60MarginX + 1, kRt60GraphTop + 1, client.width - kRt60MarginX,
+                          (client.height - kRt60GraphTop) / 2};
+  };
+  const auto saysNothingMeasured = [&] {
+    const platform::Window window = Rt60WindowHandle();
+    ASSERT_NE(window, platform::Window::kNone);
+    EXPECT_TRUE(platform::IsButtonPressed(Rt60WindowButton(kFirstRt60MethodButton + kRt60Measured)));
+    // Inside the graph no curve, and in its middle the words that say why,
+    // with the 1 kHz line stopping short of them.
+    const platform::Rect graph = graphOf(window);
+    EXPECT_EQ(CountColour(window, graph, kRt60WithAirColour), 0);
+    EXPECT_EQ(CountColour(window, graph, kRt60WithoutAirColour), 0);
+    const int middle = (kRt60GraphTop + graph.bottom) / 2 - 12;  // above the half-second line
+    const int centre = (kRt60MarginX + graph.right) / 2;
+    const int band3 = kRt60MarginX + 3 * ((graph.right - kRt60MarginX) / 6);  // the 1 kHz line
+    const int words = CountColour(window, {centre - 100, middle - 8, band3, middle + 10}, kRt60FrameColour) +
+                      CountColour(window, {band3 + 1, middle - 8, centre + 100, middle + 10}, kRt60FrameColour);
+    EXPECT_GT(words, 100);
+    EXPECT_EQ(platform::test::SurfacePixel(window, band3, middle), gPalette.colours[30]);
+    EXPECT_EQ(platform::test::SurfacePixel(window, band3, middle - 40), gPalette.colours[kRt60FrameColour]);
+  };
   RunSteps([&] { Command(kCmdRt60Measurement); },
            {[&] {
-              const platform::Window window = Rt60WindowHandle();
-              ASSERT_NE(window, platform::Window::kNone);
-              EXPECT_EQ(gProject.reverbMethod, kRt60Measured);
-              // Inside the graph no curve, and in its middle the words that
-              // say why.
-              const platform::Size client = platform::GetClientSize(window);
-              const int right = client.width - kRt60MarginX, baseline = (client.height - kRt60GraphTop) / 2;
-              const int middle = (kRt60GraphTop + baseline) / 2 - 12;  // above the half-second line
-              const platform::Rect graph{kRt60MarginX + 1, kRt60GraphTop + 1, right, baseline};
-              EXPECT_EQ(CountColour(window, graph, kRt60WithAirColour), 0);
-              EXPECT_EQ(CountColour(window, graph, kRt60WithoutAirColour), 0);
-              const int centre = (kRt60MarginX + right) / 2;
-              const int band3 = kRt60MarginX + 3 * ((right - kRt60MarginX) / 6);  // the 1 kHz line
-              const int words =
-                  CountColour(window, {centre - 100, middle - 8, band3, middle + 10}, kRt60FrameColour) +
-                  CountColour(window, {band3 + 1, middle - 8, centre + 100, middle + 10}, kRt60FrameColour);
-              EXPECT_GT(words, 100);
+              saysNothingMeasured();
+              EXPECT_EQ(gProject.reverbMethod, kRt60Eyring);
               ASSERT_TRUE(ClickControl(Rt60WindowButton(kFirstRt60MethodButton + kRt60Sabine)));
             },
             [&] {
@@ -227,7 +240,14 @@ TEST_F(ViewerShellTest, RT60MeasurementShowsTheMeasuredTimesAtOnceAndMSwitchesWi
               ASSERT_TRUE(ClickControl(Rt60WindowButton(kFirstRt60MethodButton + kRt60Measured)));
             },
             [&] {
+              saysNothingMeasured();
+              EXPECT_EQ(gProject.reverbMethod, kRt60Sabine);
+              gProject.measuredRt[3] = 1.5;
+              ASSERT_TRUE(ClickControl(Rt60WindowButton(kFirstRt60MethodButton + kRt60Measured)));
+            },
+            [&] {
               EXPECT_EQ(gProject.reverbMethod, kRt60Measured);
+              EXPECT_GT(CountColour(Rt60WindowHandle(), graphOf(Rt60WindowHandle()), kRt60WithAirColour), 0);
               ClickControl(Rt60WindowButton(kRt60BackButton));
             }});
   EXPECT_EQ(Rt60WindowHandle(), platform::Window::kNone);
@@ -250,7 +270,7 @@ TEST_F(ViewerShellTest, NothingItDoesIsAskedAboutOnOpenOrExit) {
            {[] { ClickControl(Rt60WindowButton(kFirstRt60MethodButton + kRt60Eyring)); },
             [] { ClickControl(Rt60WindowButton(kFirstRt60MethodButton + kRt60Measured)); },
             [] { ClickControl(Rt60WindowButton(kRt60BackButton)); }});
-  EXPECT_EQ(gProject.reverbMethod, kRt60Measured);
+  EXPECT_EQ(gProject.reverbMethod, kRt60Eyring);  // the hall holds no measured time
   EXPECT_EQ(gProject.modified, 0);
   Command(kCmdOpenProject);
   EXPECT_EQ(files.dialogs().size(), 2u);

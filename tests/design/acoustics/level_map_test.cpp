@@ -213,7 +213,10 @@ TEST_F(RoomTermsTest, TheReverberantEnergyFollowsVolumeAndTime) {
   room.volume = 1000;
   const BandValues r = ReverberantEnergy(power, room);
   for (size_t b = 0; b < 6; ++b) EXPECT_NEAR(r[b], 1000 * 4 * 1.047 * room.rt60[b] / 161, 1e-9) << b;
-  EXPECT_EQ(r[6], 0.0);  // no reverberation time, no reverberant energy
+  EXPECT_TRUE(std::isnan(r[6]));  // no reverberation time, no reverberant energy to add
+  EXPECT_FALSE(HasReverberantEnergy(r, 6));
+  EXPECT_TRUE(HasReverberantEnergy(r, 5));
+  EXPECT_FALSE(HasReverberantEnergy(r));
 
   // On the model: the project's method on the room, the power of its
   // loudspeakers.
@@ -228,6 +231,30 @@ TEST_F(RoomTermsTest, TheReverberantEnergyFollowsVolumeAndTime) {
   EXPECT_EQ(terms.reverberant, ReverberantEnergy(SumSpeakerAcousticPower(ProjectTables()), terms.room));
   EXPECT_EQ(terms.Sti().reverberant, terms.reverberant);
   EXPECT_EQ(terms.Sti().rt60, terms.room.rt60);
+}
+
+// Measured times in some bands only: a band without one gives no value
+// that takes the reverberant energy (no total level, no Ld-Lr, no STI, and
+// none of all bands together), rather than its direct level as the total
+// and an STI of 1; the measured bands give theirs.
+TEST_F(RoomTermsTest, ABandWithoutAMeasuredTimeGivesNoValueThatNeedsIt) {
+  SetMaterial(0, 0.1f);
+  AddBoxRoom({10, 10, 10});
+  PlaceSpeaker(Speaker({5, 5, 5}, 1000));
+  ReverbSettings settings{kRt60Measured, {}};
+  settings.measured[3] = 1.5;
+  const ReverberantTerms terms = ComputeReverberantTerms(ProjectTables(), settings);
+  const std::array<float, kBandCount> levels = {1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f};
+  EXPECT_TRUE(std::isnan(TotalLevelBand(terms, 2, levels[2])));
+  EXPECT_TRUE(std::isnan(DirectToReverbBand(terms, 2, levels[2])));
+  EXPECT_TRUE(std::isnan(StiBand(2, levels[2], terms.Sti())));
+  EXPECT_TRUE(std::isnan(TotalLevelAll(terms, levels)));
+  EXPECT_TRUE(std::isnan(DirectToReverbAll(terms, levels)));
+  EXPECT_TRUE(std::isnan(StiAll(levels, terms.Sti())));
+  // The band measured.
+  EXPECT_GT(terms.reverberant[3], 1.0);
+  EXPECT_NEAR(TotalLevelBand(terms, 3, levels[3]), 10 * std::log10(1e9 + terms.reverberant[3] + 1e-12), 1e-9);
+  EXPECT_FALSE(std::isnan(StiBand(3, levels[3], terms.Sti())));
 }
 
 TEST(PointValueTest, LevelsAddTheReverberantEnergy) {

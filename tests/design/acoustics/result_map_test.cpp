@@ -245,7 +245,8 @@ TEST_F(ResultModesTest, BandsWithoutLoudspeakersDoNothing) {
 }
 
 TEST(LegendNotesTest, BandPhaseAndReverberationTexts) {
-  const BandValues rt60 = {2.04, 1.96, 1.5, 1.25, 1.0, 0.8, kNaN};
+  ReverberantTerms rt60;
+  rt60.room.rt60 = {2.04, 1.96, 1.5, 1.25, 1.0, 0.8, kNaN};
   LegendNotes notes = MakeLegendNotes(kResultDirectLevel, kAllBands, 2, kRt60Sabine, rt60);
   EXPECT_EQ(notes.bandLines, (std::vector<std::string>{"125 Hz -", "8000 Hz"}));
   EXPECT_EQ(notes.methodLine, "");
@@ -264,6 +265,11 @@ TEST(LegendNotesTest, BandPhaseAndReverberationTexts) {
   EXPECT_EQ(MakeLegendNotes(kResultTime, 0, 1, 0, rt60).bandLines, (std::vector<std::string>{"Energy", " 125 Hz"}));
   EXPECT_EQ(MakeLegendNotes(kResultDirectToReverb, 6, 3, kRt60Measured, rt60).methodLine, "RT60(M)");
   EXPECT_EQ(MakeLegendNotes(kResultDirectToReverb, 6, 3, 3, rt60).bandLines[0], "Freq.");
+  // A band not measured has no time to name.
+  rt60.room.rt60[2] = 0;
+  rt60.reverberant[2] = kNoReverberantEnergy;
+  EXPECT_EQ(MakeLegendNotes(kResultSti, kAllBands, 2, kRt60Measured, rt60).rt60Lines[2], "none");
+  EXPECT_EQ(MakeLegendNotes(kResultTotalLevel, 2, 2, kRt60Measured, rt60).rt60Lines, std::vector<std::string>{"none"});
   EXPECT_EQ(std::string(LegendTitle(kResultTime)), "t0[ms]");
   EXPECT_EQ(std::string(LegendTitle(kResultStiExport)), "STIexp");
 }

@@ -150,12 +150,29 @@ TEST_F(Rt60GraphTest, WithoutMeasuredTimesTheGraphSaysSoAndDrawsNoCurve) {
     EXPECT_FALSE(t.text.ends_with(" s") && t.text.find('.') != std::string::npos) << t.text;  // no time
     EXPECT_FALSE(t.text.ends_with(" Sa") || t.text.starts_with("a = ")) << t.text;            // no absorption
   }
-  // One measured band is a measurement: it is shown as it stands.
+  EXPECT_FALSE(ComputeRt60Graph({kRt60Sabine, {}}, ProjectTables()).noMeasuredTimes);
+}
+
+// One measured band is a measurement: it is shown as it stands, and the
+// bands without a time show none, no absorption they would imply and no
+// point of a curve.
+TEST_F(Rt60GraphTest, TheBandsWithoutAMeasuredTimeShowNone) {
+  AddTenMetreCube(0.1f);
   BandValues one{};
   one[3] = 1.61;
-  EXPECT_FALSE(ComputeRt60Graph({kRt60Measured, one}, ProjectTables()).noMeasuredTimes);
-  EXPECT_EQ(Figure(kRt60Measured, false, one).curves.size(), 2u);
-  EXPECT_FALSE(ComputeRt60Graph({kRt60Sabine, {}}, ProjectTables()).noMeasuredTimes);
+  const Rt60Graph graph = ComputeRt60Graph({kRt60Measured, one}, ProjectTables());
+  EXPECT_FALSE(graph.noMeasuredTimes);
+  EXPECT_FALSE(graph.impossible);
+  EXPECT_EQ(graph.timeShown, (std::array<bool, kBandCount>{false, false, false, true, false, false, false}));
+  const Rt60Figure figure = Figure(kRt60Measured, false, one);
+  ASSERT_EQ(figure.curves.size(), 2u);
+  for (const Rt60Curve& curve : figure.curves) EXPECT_EQ(curve.shown, graph.timeShown);
+  EXPECT_TRUE(HasText(figure, "1.61 s", 375, 324));
+  EXPECT_TRUE(HasText(figure, "none", 24, 324));
+  int absorptionLines = 0;
+  for (const Rt60Text& t : figure.texts) absorptionLines += t.text.ends_with(" Sa");
+  EXPECT_EQ(absorptionLines, 2);  // 1 kHz alone
+  EXPECT_EQ(figure.scaleSeconds, 2);
 }
 
 TEST_F(Rt60GraphTest, MeasuredTimesAreImpossibleOnceTheAirAbsorbsAllTheyImply) {

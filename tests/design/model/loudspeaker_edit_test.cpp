@@ -97,14 +97,14 @@ TEST_F(LoudspeakerEditTest, TypedFieldsAreReadBackInTheModelsUnits) {
          for (std::string& text : t.position) text = "2,5";
          for (std::string& text : t.angles) text = "2,5";
          t.delay = "2,5";
-         for (std::string& text : t.gains) text = "-2,5";
+         for (std::string& text : t.gains) text = "-9,5";  // seven of them total -1.05 dB
        },
        [&](const Loudspeaker& s) {
          EXPECT_EQ(s.position, (std::array<float, 3>{2.5f, 2.5f, 2.5f}));
          EXPECT_EQ(s.horizontal, radians(2.5));
          EXPECT_EQ(s.rotation, radians(2.5));
          EXPECT_EQ(s.delay, 2.5f);
-         for (float gain : s.eqGain) EXPECT_EQ(gain, -2.5f);
+         for (float gain : s.eqGain) EXPECT_EQ(gain, -9.5f);
        }},
       {"names keep 10 characters", 0,
        [](Texts& t) {
@@ -185,6 +185,66 @@ TEST_F(LoudspeakerEditTest, ARefusedNumberFieldIsNamedAndNothingIsTaken) {
   EXPECT_EQ(messages.texts(), std::vector<std::string>{kInvalidEntryMessage});
   EXPECT_EQ(refused, (Field{Field::kGain, 3}));
   EXPECT_EQ(edit.speaker.eqGain, AwkwardLoudspeaker().eqGain);
+}
+
+// Gains typed into the dialog keep to the equaliser's rule: a total above
+// 0 dB is refused with its message, the first changed gain named, nothing
+// taken. Gains as they were stored (3.62 dB here) pass as they stand.
+TEST_F(LoudspeakerEditTest, TypedGainsKeepTheEqualisersTotal) {
+  using Field = LoudspeakerEditField;
+  const Loudspeaker record = AwkwardLoudspeaker();
+  for (const char* gain : {"40", "1e9"}) {
+    const LoudspeakerEdit edit = OpenLoudspeakerEdit(record, "HORN12", nullptr);
+    LoudspeakerEditTexts typed = edit.shown;
+    typed.gains[1] = gain;
+    typed.delay = "5";
+    Loudspeaker stored = record;
+    std::string typeName = "OLD";
+    Field refused;
+    MessageRecorder messages;
+    EXPECT_EQ(ApplyLoudspeakerEdit(edit, typed, stored, typeName, &refused), 0) << gain;
+    ASSERT_EQ(messages.messages().size(), 1u) << gain;
+    EXPECT_EQ(messages.messages()[0].text, kEqTotalExceededMessage);
+    EXPECT_EQ(messages.messages()[0].caption, kEqNotAppliedCaption);
+    EXPECT_EQ(refused, (Field{Field::kGain, 1})) << gain;
+    EXPECT_EQ(LoudspeakerBlock(stored), LoudspeakerBlock(record)) << gain;
+    EXPECT_EQ(typeName, "OLD");
+  }
+  // Within the total they are taken.
+  LoudspeakerEdit edit = OpenLoudspeakerEdit(record, "HORN12", nullptr);
+  LoudspeakerEditTexts typed = edit.shown;
+  for (std::string& text : typed.gains) text = "-9";
+  Loudspeaker stored = record;
+  std::string typeName;
+  ASSERT_EQ(ApplyLoudspeakerEdit(edit, typed, stored, typeName), 1);
+  EXPECT_EQ(stored.eqGain[3], -9.0f);
+
+  // A gain typed before "EQ" whose equaliser was cancelled is held by the
+  // copy alone: OK refuses it all the same.
+  typed = edit.shown;
+  typed.gains[2] = "40";
+  EqualizerBands opened{};
+  ASSERT_TRUE(EditEqGains(edit, typed, opened));
+  stored = record;
+  Field refused;
+  MessageRecorder messages;
+  EXPECT_EQ(ApplyLoudspeakerEdit(edit, edit.shown, stored, typeName, &refused), 0);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{kEqTotalExceededMessage});
+  EXPECT_EQ(refused, (Field{Field::kGain, 2}));
+  EXPECT_EQ(LoudspeakerBlock(stored), LoudspeakerBlock(record));
+}
+
+// However far the gains lie, the total gain field shows a number.
+TEST_F(LoudspeakerEditTest, TheTotalGainIsANumberForAnyGains) {
+  const struct {
+    float gain;
+    const char* total;
+  } cases[] = {{1e9f, "1000000008.45"}, {-1e9f, "-999999991.55"}};
+  for (const auto& c : cases) {
+    Loudspeaker record = AwkwardLoudspeaker();
+    record.eqGain.fill(c.gain);
+    EXPECT_EQ(OpenLoudspeakerEdit(record, "HORN12", nullptr).shown.totalGain, c.total);
+  }
 }
 
 TEST_F(LoudspeakerEditTest, AnEmptyTypeNameKeepsTheDialogOpen) {

@@ -157,9 +157,10 @@ TEST_F(PropertyDialogTest, EveryNumberFieldTakesACommaAsAPointWhileTyping) {
                  [&](DialogUser& user) {
                    for (int id : fields) {
                      const bool delay = id == 111;  // which is never negative
-                     user.Type(id, delay ? "1,5" : "-1,5");
+                     const bool gain = id >= 114;   // seven of which stay below 0 dB in total
+                     user.Type(id, delay ? "1,5" : gain ? "-9,5" : "-1,5");
                      Settle();
-                     EXPECT_EQ(user.Text(id), delay ? "1.5" : "-1.5") << id;
+                     EXPECT_EQ(user.Text(id), delay ? "1.5" : gain ? "-9.5" : "-1.5") << id;
                    }
                    user.Type(103, "A,B");  // not a number
                    Settle();
@@ -170,7 +171,7 @@ TEST_F(PropertyDialogTest, EveryNumberFieldTakesACommaAsAPointWhileTyping) {
   EXPECT_EQ(speaker.position, (std::array<float, 3>{-1.5f, -1.5f, -1.5f}));
   EXPECT_EQ(speaker.rotation, float(-1.5 * kRadiansPerDegree));
   EXPECT_EQ(speaker.delay, 1.5f);
-  EXPECT_EQ(speaker.eqGain[6], -1.5f);
+  EXPECT_EQ(speaker.eqGain[6], -9.5f);
   EXPECT_EQ(speaker.name, "A,B");
 }
 
@@ -216,6 +217,37 @@ TEST_F(PropertyDialogTest, EqGainsAboveZeroDbInTotalAreRefusedAndThoseBelowTaken
   EXPECT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(speaker.eqGain[0], -9.0f);
   EXPECT_NEAR(speaker.power[0], 12.589f, 1e-3);
+}
+
+// A band gain typed into the dialog keeps to the equaliser's rule as the EQ
+// button's do: 1e9 dB and 40 dB are refused with its message, the dialog
+// stays with the field selected; -12 dB is taken. The total gain the dialog
+// shows next time is a number.
+TEST_F(PropertyDialogTest, TypedGainsAboveZeroDbInTotalAreRefusedAsTheEqualizerRefusesThem) {
+  Loudspeaker speaker = AwkwardLoudspeaker();
+  speaker.eqGain.fill(-9.0f);
+  const Loudspeaker before = speaker;
+  std::string typeName = "HORN12";
+  MessageRecorder messages;
+  ASSERT_EQ(Edit(speaker, typeName,
+                 [&](DialogUser& user) {
+                   for (const char* gain : {"1e9", "40"}) {
+                     user.Type(115, gain);
+                     user.Press(121);
+                     Settle();
+                     ASSERT_TRUE(platform::IsWindow(user.dialog())) << gain;
+                     EXPECT_TRUE(user.HasFocus(115)) << gain;
+                     EXPECT_EQ(user.SelectedText(115), gain);
+                     EXPECT_EQ(user.Text(143), "-0.55");
+                   }
+                   user.Type(115, "-12");
+                   user.Press(121);
+                 }),
+            1);
+  EXPECT_EQ(messages.texts(), Texts(2, kEqTotalExceededMessage));
+  EXPECT_EQ(messages.messages()[0].caption, kEqNotAppliedCaption);
+  EXPECT_EQ(speaker.eqGain[1], -12.0f);
+  EXPECT_EQ(speaker.eqGain[0], before.eqGain[0]);
 }
 
 TEST_F(PropertyDialogTest, EmptyTypeNameKeepsTheDialogOpen) {

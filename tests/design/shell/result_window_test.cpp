@@ -19,14 +19,17 @@
 #include "design/model/project.h"
 #include "design/shell/calculation_commands.h"
 #include "design/shell/core/command_table.h"
+#include "design/windows/result_map_drawing.h"
 #include "framework/base/drawing_layer.h"
 #include "framework/base/input_loop.h"
 #include "framework/base/printing.h"
 #include "framework/base/view_state.h"
 #include "framework/base/work_buffers.h"
+#include "framework/core/text_format.h"
 #include "framework/model/graphic_object.h"
 #include "framework/model/layers.h"
 #include "framework/view/projection.h"
+#include "framework/view/view_panel.h"
 #include "platform/drawing.h"
 #include "platform/test_seams.h"
 #include "platform/window.h"
@@ -264,6 +267,82 @@ TEST_F(ResultWindowTest, ClicksMarkSinglePointsUpToAHundred) {
              click(150, 0, 0), [] { EXPECT_EQ(gLevelMap.singlePoints.count, kMaxSinglePoints); }});
   // The points stay with the result.
   EXPECT_EQ(gLevelMap.singlePoints.count, kMaxSinglePoints);
+}
+
+// The view panel's read-out follows the mouse over the map as it does over
+// the drawing window, also after the pointer crossed the main window on its
+// way there (which suspends the cursor tracking of the drawing window).
+TEST_F(ResultWindowTest, TheReadOutFollowsTheMouseOverTheMap) {
+  ASSERT_NE(gViewPanel, platform::Window::kNone);
+  const platform::test::DialogUser panel(gViewPanel);
+  const auto moveTo = [](size_t point) {
+    return [point] {
+      const platform::Point p = PixelOf(point);
+      platform::test::MouseMove(ResultWindowHandle(), p.x, p.y);
+    };
+  };
+  const auto readsOut = [&panel](size_t point) {
+    return [&panel, point] {
+      const GridPoint& at = gLevelMap.result.grid.points[point];
+      EXPECT_EQ(panel.Text(201), FormatText("%0.3f", gInput.cursorPoint.x)) << point;
+      EXPECT_EQ(panel.Text(202), FormatText("%0.3f", gInput.cursorPoint.y)) << point;
+      EXPECT_NEAR(gInput.cursorPoint.x, at.x, 1.0) << point;
+      EXPECT_NEAR(gInput.cursorPoint.y, at.y, 1.0) << point;
+    };
+  };
+  InResults({[] { platform::test::MouseMove(MainWindow.window, 300, 5); }, moveTo(0), readsOut(0), moveTo(167),
+             readsOut(167)});
+}
+
+// The measured method with a time in the 1 kHz band alone: Ld and that
+// band show their cells; where a value needs a band without a measured time
+// (Lt, Ld-Lr, STI of 125 Hz or of all bands) no cell is drawn and the map
+// says why, the export writes nothing and a right click searches nothing.
+TEST_F(ResultWindowTest, WithoutMeasuredTimesTheMapSaysSoInPlaceOfTheValues) {
+  gProject.reverbMethod = kRt60Measured;
+  gProject.measuredRt = {};
+  gProject.measuredRt[3] = 1.5;
+  const platform::Rect words{8, kResultTitleStrip + 2, 8 + 8 * 25, kResultTitleStrip + 20};
+  const auto blackInWords = [words] {
+    int black = 0;
+    for (int y = words.top; y < words.bottom; ++y)
+      for (int x = words.left; x < words.right; ++x) black += At({x, y}) == gPalette.colours[0];
+    return black;
+  };
+  const auto noCells = [] {
+    for (size_t i : {20, 77, 100}) EXPECT_EQ(At({PixelOf(i).x + 5, PixelOf(i).y + 5}), gPalette.colours[30]) << i;
+  };
+  int unsaid = 0;
+  MessageRecorder messages;
+  InResults({[&] {
+               ExpectCellColours({20, 100});
+               unsaid = blackInWords();
+             },
+             Press(kFirstModeButton + 4),  // STI of all bands
+             [&] {
+               noCells();
+               EXPECT_GT(blackInWords(), unsaid + 100);
+             },
+             Press(kFirstBandButton + 3),
+             [&] {
+               ExpectCellColours({20, 77, 100});
+               EXPECT_EQ(blackInWords(), unsaid);
+             },
+             Press(kFirstBandButton + 0), Press(kFirstModeButton + 2),  // Lt of 125 Hz
+             [&] {
+               noCells();
+               EXPECT_GT(blackInWords(), unsaid + 100);
+             },
+             Press(kFirstBandButton + 7), Press(kFirstModeButton + 5),
+             [] {
+               const platform::Point p = PixelOf(77);
+               platform::test::Click(ResultWindowHandle(), p.x, p.y, platform::kMouseRight);
+             }});
+  EXPECT_TRUE(ExportFiles("_KO_Exp_").empty());
+  EXPECT_EQ(messages.texts(), (std::vector<std::string>{kNoMeasuredTimes, kNoMeasuredTimes}));
+  EXPECT_EQ(messages.messages()[0].caption, kExportCaption);
+  EXPECT_EQ(CountOnLayer(kRayPathLayer), 0);
+  EXPECT_EQ(gRaySearch.storedPaths, 0u);
 }
 
 TEST_F(ResultWindowTest, TheExportModeWritesTheMapWithAllBandsOnly) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "design/acoustics/rt60_graph.h"
@@ -142,6 +143,46 @@ TEST_F(Rt60WindowTest, MeasuredTimesAreEditedBeforeTheyAreShown) {
                                  EXPECT_NEAR(gProject.measuredRt[0], 2.2, 1e-9);
                                }});
   EXPECT_EQ(gProject.modified, 1);
+}
+
+// RT60 Measurement's OK with no band measured, and "M" then: the window
+// shows that nothing is measured, and the project keeps the method before
+// (Fitzroy, then Eyring), whose reverberant levels its results take.
+TEST_F(Rt60WindowTest, OkWithNoBandMeasuredKeepsTheMethodBefore) {
+  gProject.reverbMethod = kRt60Fitzroy;
+  gProject.measuredRt = {};
+  for (int opened = 0; opened < 2; ++opened) dialogs_.On("EQ_DLG", [](DialogUser& user) { user.Press(401); });
+  const auto saysNothingMeasured = [] {
+    EXPECT_TRUE(platform::IsButtonPressed(Rt60WindowButton(kFirstRt60MethodButton + kRt60Measured)));
+    const platform::Size client = platform::GetClientSize(Rt60WindowHandle());
+    const Rt60Figure figure = LayoutRt60Graph(kRt60Measured, ComputeRt60Graph({kRt60Measured, {}}, ProjectTables()),
+                                              MeasureRoomClosure(gObjects.model), client.width, client.height, false);
+    const auto words = std::find_if(figure.texts.begin(), figure.texts.end(),
+                                    [](const Rt60Text& t) { return t.text == kNoMeasuredTimes; });
+    ASSERT_NE(words, figure.texts.end());
+    int ink = 0;
+    for (int x = words->x; x < words->x + 8 * 25; ++x)
+      ink += platform::test::SurfacePixel(Rt60WindowHandle(), x, words->y + 8) == gPalette.colours[0];
+    EXPECT_GT(ink, 20);
+  };
+  InRt60(kCmdRt60Measurement,
+         {[&] {
+            EXPECT_EQ(gProject.reverbMethod, kRt60Fitzroy);
+            saysNothingMeasured();
+          },
+          Press(kFirstRt60MethodButton + kRt60Eyring), Press(kFirstRt60MethodButton + kRt60Measured),
+          [&] {
+            EXPECT_EQ(gProject.reverbMethod, kRt60Eyring);
+            saysNothingMeasured();
+          }});
+  EXPECT_EQ(gProject.reverbMethod, kRt60Eyring);
+  // A band measured is a measurement: OK takes the method.
+  dialogs_.On("EQ_DLG", [](DialogUser& user) {
+    platform::test::ScrollAction(platform::GetDialogItem(user.dialog(), 204), platform::ScrollBar::kControl,
+                                 platform::kScrollPageUp);
+    user.Press(401);
+  });
+  InRt60(kCmdRt60Measurement, {[] { EXPECT_EQ(gProject.reverbMethod, kRt60Measured); }});
 }
 
 // Ten seconds in every band: at 8 kHz the air alone absorbs more than the

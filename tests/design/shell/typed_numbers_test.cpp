@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "design/commands/command_ids.h"
+#include "design/model/equalizer.h"
 #include "design/model/loudspeaker.h"
 #include "framework/base/drawing_layer.h"
 #include "framework/base/input_loop.h"
@@ -257,12 +258,16 @@ class TypedNumbersTest : public KdnTest {
 };
 
 // How a prompt answers a text: takes `value` (NaN: any finite value), or
-// keeps what it held after "Invalid entry !".
+// keeps what it held after `refusal`.
 struct Answer {
   bool taken = false;
   double value = 0;
+  const char* refusal = kInvalidEntryMessage;
 };
 constexpr Answer kRefuses{};
+// A gain the equaliser's rule refuses: the loudspeaker's gains would exceed
+// 0 dB in total.
+constexpr Answer kRefusesTotal{false, 0, kEqTotalExceededMessage};
 constexpr Answer Takes(double value) { return {true, value}; }
 
 void ExpectAnswer(Prompt prompt, const Seen& seen, const Answer& answer, double held) {
@@ -271,7 +276,7 @@ void ExpectAnswer(Prompt prompt, const Seen& seen, const Answer& answer, double 
     EXPECT_EQ(seen.nameTaken, answer.taken) << "a dialog takes all or nothing";
   }
   if (!answer.taken) {
-    EXPECT_EQ(seen.messages, Texts{kInvalidEntryMessage});
+    EXPECT_EQ(seen.messages, Texts{answer.refusal});
     EXPECT_EQ(seen.value, held);
     if (dialog) {
       EXPECT_TRUE(seen.stayedOpen) << "a refused field closes its dialog";
@@ -294,21 +299,22 @@ TEST_F(TypedNumbersTest, EveryPromptTakesAWholeFiniteNumberOrRefusesItOutLoud) {
     Answer answers[10];  // in the order of kPrompts
   };
   const Answer any = Takes(std::nan(""));
-  const Answer r = kRefuses;
+  const Answer r = kRefuses, eq = kRefusesTotal;
   // clang-format off
   const std::vector<Row> rows = {
       //                    TURN        grid        delay       A           R           P
       //                    speaker x   angle       delay       gain
       {"1.000000000000e9", {any,        r,          r,          r,          r,          r,
-                            r,          any,        r,          any}},
+                            r,          any,        r,          eq}},
       {"5.000000001e9",    {any,        r,          r,          r,          r,          r,
-                            r,          any,        r,          any}},
+                            r,          any,        r,          eq}},
       {"1e30",             {any,        r,          r,          r,          r,          r,
-                            r,          any,        r,          any}},
+                            r,          any,        r,          eq}},
+      // One band at 0 dB or above takes the loudspeaker's total above 0 dB.
       {"-0",               {Takes(0),   r,          Takes(0),   Takes(0),   Takes(0),   Takes(0),
-                            Takes(0),   Takes(0),   Takes(0),   Takes(0)}},
+                            Takes(0),   Takes(0),   Takes(0),   eq}},
       {",5",               {Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5),
-                            Takes(0.5), Takes(0.5), Takes(0.5), Takes(0.5)}},
+                            Takes(0.5), Takes(0.5), Takes(0.5), eq}},
   };
   // clang-format on
   std::vector<Row> all = rows;

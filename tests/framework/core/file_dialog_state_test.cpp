@@ -84,7 +84,8 @@ TEST(FileDialogState, AFilterStringSplitsIntoPairs) {
     std::vector<FilterPair> pairs;
   } cases[] = {
       {"Korvane Project|*.kpr|", {{"Korvane Project", "*.kpr"}}},
-      {"*.KAB|*.kab|", {{"*.KAB", "*.kab"}}},
+      {"*.KAB|*.kab|", {{"KAB", "*.kab"}}},
+      {"*.Korvane Ray File|*.krf|", {{"Korvane Ray File", "*.krf"}}},
       {"Projects|*.kpr;*.kp2|All files|*.*", {{"Projects", "*.kpr;*.kp2"}, {"All files", "*.*"}}},
       {"Dangling|", {}},
       {"", {}},

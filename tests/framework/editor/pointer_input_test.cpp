@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/framework_dialogs.h"
+#include "framework/core/text_format.h"
 #include "framework/editor/pointer_input.h"
 #include "framework/model/layers.h"
 #include "framework/view/projection.h"
@@ -142,6 +143,35 @@ TEST_F(PointerInputTest, TheViewPanelReadsOutATypedPointOnEveryAxis) {
   EXPECT_EQ(panel.Text(201), "1.000");
   EXPECT_EQ(panel.Text(202), "2.500");
   EXPECT_EQ(panel.Text(203), "3.000");
+  ShowViewPanel(0);
+}
+
+// A zoom under a still mouse (F5, F7): the cursor point is again what lies
+// under the mouse, on the snap step, the crosshair stands on it and the
+// panel reads it out, rather than the crosshair staying at the pixel the old
+// zoom gave the old point until the mouse moves.
+TEST_F(PointerInputTest, AfterAZoomTheCrosshairAndThePointFollowTheStillMouse) {
+  ASSERT_NE(ShowViewPanel(1), platform::Window::kNone);
+  const DialogUser panel(gViewPanel);
+  AddFacesSharingAnEdge();
+  gView.coordinateSnap = 1;
+  gView.snapStep = 0.5f;
+  for (unsigned key : {platform::KeyF(5), platform::KeyF(7)}) {
+    SCOPED_TRACE(key);
+    Show(kViewXY, 20);
+    const int mouseX = int(gView.centreX) + 27, mouseY = int(gView.centreY) - 31;
+    Move(mouseX, mouseY);
+    ASSERT_FLOAT_EQ(gInput.cursorPoint.x, 1.0f);  // 1.35 m on the 0.5 m step
+    platform::test::KeyPress(key);
+    Pump();
+    const float x = ScreenToWorld(mouseX, kAxisHorizontal), y = ScreenToWorld(mouseY, kAxisVertical);
+    EXPECT_FLOAT_EQ(gInput.cursorPoint.x, x);
+    EXPECT_FLOAT_EQ(gInput.cursorPoint.y, y);
+    EXPECT_EQ(gInput.crosshairPixel.x, WorldToScreen(x, kAxisHorizontal));
+    EXPECT_EQ(gInput.crosshairPixel.y, WorldToScreen(y, kAxisVertical));
+    EXPECT_EQ(panel.Text(201), FormatText("%0.3f", x));
+    ExpectCleanRedraw();
+  }
   ShowViewPanel(0);
 }
 

@@ -65,7 +65,7 @@ TEST_F(ImportCommandsTest, TextAndEase3FilesAddOneRecordEach) {
   };
   for (const Case& c :
        {Case{kCmdAddGdf, "gdf/speaker.gdf", "GDF|*.GDF"}, Case{kCmdAddKnf, "knf/speaker.knf", "KNF|*.KNF"},
-        Case{kCmdAddEase3, "ease/SPEAKER.spk", "*.SPK|*.spk"}}) {
+        Case{kCmdAddEase3, "ease/SPEAKER.spk", "SPK|*.spk"}}) {
     SCOPED_TRACE(c.file);
     CopyFixture(kSeeds, "ease/SPEAKER.LOB");
     MessageRecorder messages;
