@@ -3,12 +3,21 @@
 // files, undo snapshots, speaker databases and drawing files all use it.
 // The older layout has a 40-byte header (eight words, then the layer and the
 // three counts as 16-bit values) and 2-byte items (op = v & 3, index = v >> 2).
+//
+// Files keep their objects one behind another (a chain), and nothing but an
+// object's own counts says where the next one begins. ReadPackedChain reads
+// such a chain so that one damaged object costs only itself and every byte
+// it could not take is accounted for (see there).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "framework/core/byte_codec.h"
+#include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
 
 enum class PackedLayout {
@@ -17,6 +26,7 @@ enum class PackedLayout {
 };
 
 constexpr size_t kPackedHeaderSize = 48;
+constexpr size_t kOldPackedHeaderSize = 40;
 
 // The stored header. The pointer words mean nothing on disk; readers look
 // only at `next` (non-zero while another record follows).
@@ -73,3 +83,83 @@ bool WritePackedObject(ByteWriter& writer, const GraphicObject& object, uint32_t
 
 // A 2-byte item of the older layout.
 inline ObjectItem UnpackShortItem(uint16_t v) { return {uint16_t(v & 3), uint16_t(v >> 2)}; }
+
+// ---- Chains ----
+
+// Where a chain ends.
+enum class PackedChainEnd {
+  kNextWord,  // at the object whose next word is 0; what follows is the file's next section
+  kInput,     // at the end of the input, whatever the next words say
+};
+
+struct PackedChainFormat {
+  PackedLayout layout = PackedLayout::kCurrent;
+  PackedChainEnd end = PackedChainEnd::kInput;
+  // The zeroed vertex slots an object of this header gets behind its stored
+  // ones (they count as its own); none when null.
+  uint32_t (*extraVertices)(const PackedObjectHeader& header) = nullptr;
+  // kNextWord: whether a chain may end in an object of the header `last`
+  // with the bytes `behind` it, the section that follows; any when null.
+  bool (*canEnd)(const PackedObjectHeader& last, std::span<const uint8_t> behind) = nullptr;
+};
+
+// What a chain's read could not take of one object.
+struct PackedObjectLoss {
+  enum class What {
+    kItemsDropped,  // the object was read without `count` items naming vertices it lacks
+    kDamaged,       // its `count` bytes were left out
+    kHoldsNothing,  // it has no data, vertices or items and is no group marker: its `count` bytes were left out
+  };
+  What what = What::kDamaged;
+  uint32_t object = 0;  // its number in the chain, counted from 1
+  uint64_t count = 0;
+};
+
+struct PackedChainRead {
+  OwnedObjectList objects;  // unlinked from any other list
+  std::vector<PackedObjectLoss> losses;
+  // kInput: the bytes at the end from which no object could be read (a cut
+  // file, bytes behind the objects), left out.
+  uint64_t tail = 0;
+  // kInput: the last object read ends the input but says another follows.
+  bool announcesMore = false;
+  // The bytes the chain takes: kNextWord up to its last object's end.
+  uint64_t size = 0;
+};
+
+enum class PackedChainResult {
+  kOk,
+  kBadFormat,  // kNextWord: no object ends the chain
+  kNoMemory,   // an object could not be allocated (nothing shown)
+};
+
+// Reads the chain of objects that `bytes` starts with, into `read` (which
+// it replaces). An object may stand in a chain when its body lies within
+// the input, it holds something (data, a vertex, an item, or it is a group
+// marker) and its layer is one the table has; the chain runs soundly from a
+// place when the objects from there on stand one behind another up to an
+// end the chain may have. An object is taken as stored, its start, line-to
+// and close items naming a vertex it lacks dropped (as welding drops them)
+// and counted, unless it is left out, up to the next place from which the
+// chain runs soundly with an object whose items name only its own vertices:
+// - when it cannot stand (its counts run past the input, or it holds
+//   nothing);
+// - when such a place lies inside its body: its counts ran past what its
+//   items use and took the objects behind it (looked for only where its
+//   items name a vertex it lacks or leave vertices behind the last one
+//   they name unnamed);
+// - when its items name a vertex it lacks and the chain does not run
+//   soundly behind it: its counts fall short of its items.
+// kInput: where the chain runs soundly from no later place, the rest is
+// the tail; every byte is then taken, left out or in the tail, and the
+// chain is kOk. kNextWord: the chain must end in an object taken.
+PackedChainResult ReadPackedChain(std::span<const uint8_t> bytes, const PackedChainFormat& format,
+                                  PackedChainRead& read);
+
+// The lines of `losses` for a ReadLosses, each naming its object by its
+// number and `whose` behind it ("Object 7" + whose): items dropped ("Object
+// 3 names a vertex it lacks: 1 item was left out.") and objects left out
+// ("Object 7 is damaged and was left out (236 bytes).", "Object 2 holds
+// nothing and was left out (48 bytes).").
+void NotePackedObjectLosses(ReadLosses& lines, const std::vector<PackedObjectLoss>& losses,
+                            std::string_view whose = {});
