@@ -76,7 +76,11 @@ DrawingParse ParseDrawing(ByteReader& reader, DrawingFileModel& model) {
     return DrawingParse::kInvalid;
   // The objects run to the end of the file, whatever their next words say.
   PackedChainRead chain;
-  if (ReadPackedChain(rest, PackedChainFormat{}, chain) != PackedChainResult::kOk) return DrawingParse::kNoMemory;
+  switch (ReadPackedChain(rest, PackedChainFormat{}, chain)) {
+    case PackedChainResult::kOk: break;
+    case PackedChainResult::kBadFormat: return DrawingParse::kInvalid;
+    case PackedChainResult::kNoMemory: return DrawingParse::kNoMemory;
+  }
   ObjectList& objects = chain.objects.list();
 
   GraphicObject* last = objects.last;

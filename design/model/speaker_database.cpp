@@ -128,8 +128,11 @@ ShapeChainResult ReadShapeChain(ByteReader& reader, uint32_t length, ObjectList&
   if (losses) losses->clear();
   std::vector<uint8_t> bytes;
   if (length > reader.Remaining() || !reader.Block(length, bytes)) return ShapeChainResult::kBadFormat;
+  // The chain is written back without data blocks.
+  PackedChainFormat format;
+  format.keepsData = false;
   PackedChainRead chain;
-  switch (ReadPackedChain(bytes, PackedChainFormat{}, chain)) {
+  switch (ReadPackedChain(bytes, format, chain)) {
     case PackedChainResult::kOk: break;
     case PackedChainResult::kBadFormat: return ShapeChainResult::kBadFormat;
     case PackedChainResult::kNoMemory: return ShapeChainResult::kNoMemory;

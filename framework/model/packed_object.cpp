@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/model/layers.h"
+#include "framework/model/plot_header.h"
 
 PackedObjectHeader PackedHeaderOf(const GraphicObject& object, uint32_t previousWord, uint32_t nextWord,
                                   uint32_t omitVertices) {
@@ -129,6 +130,7 @@ struct ChainPlace {
   PackedObjectHeader header;
   uint64_t end = 0;  // behind the body
   bool holdsSomething = false;
+  bool empty = false;               // no counts (but a data block the format does not keep) and no group marker
   uint32_t itemsNamingMissing = 0;  // start, line-to and close items naming a vertex the object lacks
   uint32_t unknownItems = 0;        // items of an operation no object uses (above 3)
   uint64_t unnamedVertices = 0;     // vertices behind the last one its items name
@@ -146,8 +148,6 @@ ChainPlace Examine(std::span<const uint8_t> bytes, uint64_t at, const PackedObje
   if (bodyAt > bytes.size() || PackedBodySize(h, format.layout) > bytes.size() - bodyAt) return place;
   place.whole = true;
   place.end = bodyAt + PackedBodySize(h, format.layout);
-  place.holdsSomething =
-      h.dataSize > 0 || h.vertexCount > 0 || h.itemCount > 0 || h.kind == kKindGroupStart || h.kind == kKindGroupEnd;
   const uint64_t vertexTotal = uint64_t(h.vertexCount) + (format.extraVertices ? format.extraVertices(h) : 0);
   const uint8_t* items = bytes.data() + bodyAt + h.dataSize + 12 * uint64_t(h.vertexCount);
   uint64_t named = 0;  // one past the highest vertex the items name
@@ -167,6 +167,11 @@ ChainPlace Examine(std::span<const uint8_t> bytes, uint64_t at, const PackedObje
     else named = std::max<uint64_t>(named, item.index + 1u);
   }
   if (previousOp == kOpStart || previousOp == kOpAttribute) place.paths = false;
+  // What it holds once the items naming vertices it lacks are dropped.
+  const bool marker = h.kind == kKindGroupStart || h.kind == kKindGroupEnd;
+  place.holdsSomething =
+      (format.keepsData && h.dataSize > 0) || h.vertexCount > 0 || h.itemCount > place.itemsNamingMissing || marker;
+  place.empty = !marker && h.vertexCount == 0 && h.itemCount == 0 && (!format.keepsData || h.dataSize == 0);
   place.unnamedVertices = h.vertexCount - std::min<uint64_t>(named, h.vertexCount);
   return place;
 }
@@ -208,17 +213,17 @@ bool FitsUpTo(std::span<const uint8_t> bytes, uint64_t at, const PackedObjectHea
 
 // An object that may stand in a chain: whole and holding something.
 bool MayStand(const ChainPlace& place) { return place.whole && place.holdsSomething; }
-// One that may stand in a run the reader relies on to find its way: on a
-// layer the table has, too.
-bool MayStandInRun(const ChainPlace& place) { return MayStand(place) && place.header.layer < uint32_t(kLayerCount); }
-// One that a run found by searching may start with: it has items, of known
-// operations and naming only its own vertices, or it is a group marker or
-// the settings object (vertices or a data block alone are too easily made
-// of any bytes).
-bool MayStartRun(const ChainPlace& place) {
+// One that a run found by searching may start with: on a layer the table
+// has, with items of known operations that name only its own vertices, or
+// the settings object, or (`markers`) a group marker (vertices or a data
+// block alone are too easily made of any bytes, a marker's few words too
+// for a run that need not go on behind it).
+bool MayStartRun(const ChainPlace& place, bool markers) {
   const PackedObjectHeader& h = place.header;
-  return MayStandInRun(place) && place.itemsNamingMissing == 0 && place.unknownItems == 0 &&
-         (h.itemCount > 0 || h.kind == kKindGroupStart || h.kind == kKindGroupEnd || h.kind == kKindSettings);
+  const bool settings = h.kind == kKindSettings && h.dataSize == kPlotHeaderSize;
+  const bool marker = markers && (h.kind == kKindGroupStart || h.kind == kKindGroupEnd);
+  return MayStand(place) && h.layer < uint32_t(kLayerCount) && place.itemsNamingMissing == 0 &&
+         place.unknownItems == 0 && (h.itemCount > 0 || settings || marker);
 }
 
 class ChainReader {
@@ -244,25 +249,39 @@ class ChainReader {
   // by searching must start with an object that may start one.
   bool RunsOn(uint64_t at, bool searched, int depth) const {
     ChainPlace place = At(at);
-    if (!(searched ? MayStartRun(place) : MayStandInRun(place))) return false;
+    if (!(searched ? MayStartRun(place, true) : MayStand(place))) return false;
     for (int stood = 1; !EndsChain(place); ++stood) {
       if (stood == depth) return true;
       place = At(place.end);
-      if (!MayStandInRun(place)) return false;
+      if (!MayStand(place)) return false;
     }
     return MayEnd(place);
   }
-  // The first place in [from, to) from which the chain runs on soundly;
-  // `to` when there is none. The reader searches forward, so a search to
-  // the end of the input goes on from where the last one stopped: reading
-  // stays linear in the input however often the chain breaks.
-  uint64_t FindSoundRun(uint64_t from, uint64_t to) const {
-    const bool toTheEnd = to == bytes_.size();
-    if (toTheEnd && searched_.done && from >= searched_.from && from <= searched_.found) return searched_.found;
-    uint64_t at = std::min(from, to);
-    while (at < to && !RunsOn(at, true, kSearchedRun)) ++at;
-    if (toTheEnd) searched_ = {true, from, at};
+  // The first place from `from` on from which the chain runs on soundly;
+  // the end of the input when there is none. The reader searches forward,
+  // so a search goes on from where the last one stopped: reading stays
+  // linear in the input however often the chain breaks.
+  uint64_t FindSoundRun(uint64_t from) const {
+    const uint64_t size = bytes_.size();
+    if (searched_.done && from >= searched_.from && from <= searched_.found) return searched_.found;
+    uint64_t at = std::min(from, size);
+    while (at < size && !RunsOn(at, true, kSearchedRun)) ++at;
+    searched_ = {true, from, at};
     return at;
+  }
+  // The first place inside the body of the object at `place` from which
+  // objects stand one behind another up to the object's end, the first of
+  // them one that may start a run; `place.end` when there is none. Only the
+  // object's own bytes decide, so that a file the reader wrote, holding the
+  // object as taken, reads back alike.
+  uint64_t FindObjectsInside(const ChainPlace& place, uint64_t at) const {
+    for (uint64_t inside = at + HeaderSizeOf(format_.layout); inside < place.end; ++inside) {
+      ChainPlace object = At(inside);
+      if (!MayStartRun(object, false)) continue;
+      while (MayStand(object) && object.end < place.end) object = At(object.end);
+      if (MayStand(object) && object.end == place.end) return inside;
+    }
+    return place.end;
   }
   // Whether the chain goes on behind the object at `place`. An object with
   // stray items is only believed to end the chain where the chain may end.
@@ -278,7 +297,7 @@ class ChainReader {
 
   std::span<const uint8_t> bytes_;
   const PackedChainFormat& format_;
-  // The last search to the end: from where, and the place it found.
+  // The last search: from where, and the place it found.
   mutable struct {
     bool done = false;
     uint64_t from = 0;
@@ -296,19 +315,19 @@ PackedChainResult ChainReader::Read(PackedChainRead& read) {
     const ChainPlace place = At(at);
     uint64_t resumeAt = place.end;  // where the chain runs on behind the object
     if (!MayStand(place)) {
-      resumeAt = FindSoundRun(at + 1, size);
+      resumeAt = FindSoundRun(at + 1);
     } else {
       // Items naming vertices the object lacks or of unknown operations are
       // what an object's counts read elsewhere than its own items give.
       const bool strayItems = place.itemsNamingMissing > 0 || place.unknownItems > 0;
       // Counts that ran past the object's own items took objects behind it.
-      if (strayItems || place.unnamedVertices > 0) resumeAt = FindSoundRun(at + headerSize, place.end);
+      if (strayItems || place.unnamedVertices > 0) resumeAt = FindObjectsInside(place, at);
       if (resumeAt == place.end && !MeetsWhatFollows(place)) {
         // The chain runs on inside the object's body, or behind bytes that
         // its counts fell short of (too few for an object, or those that
         // raised counts would give it), or the object stands and what
         // follows it is damaged.
-        const uint64_t runsOn = FindSoundRun(at + 1, size);
+        const uint64_t runsOn = FindSoundRun(at + 1);
         const bool fellShort =
             runsOn < size && (runsOn - place.end < headerSize || FitsUpTo(bytes_, at, place.header, runsOn, format_));
         if (runsOn < place.end || strayItems || fellShort) resumeAt = runsOn;
@@ -320,7 +339,7 @@ PackedChainResult ChainReader::Read(PackedChainRead& read) {
         read.tail = size - at;
         break;
       }
-      const bool holdsNothing = place.whole && !place.holdsSomething;
+      const bool holdsNothing = place.whole && place.empty;
       read.losses.push_back({holdsNothing ? PackedObjectLoss::What::kHoldsNothing : PackedObjectLoss::What::kDamaged,
                              number, resumeAt - at});
       at = resumeAt;

@@ -101,6 +101,9 @@ struct PackedChainFormat {
   // kNextWord: whether a chain may end in an object of the header `last`
   // with the bytes `behind` it, the section that follows; any when null.
   bool (*canEnd)(const PackedObjectHeader& last, std::span<const uint8_t> behind) = nullptr;
+  // False where the objects are written back without their data, which
+  // then holds nothing of them.
+  bool keepsData = true;
 };
 
 // What a chain's read could not take of one object.
@@ -108,7 +111,7 @@ struct PackedObjectLoss {
   enum class What {
     kItemsDropped,  // the object was read without `count` items naming vertices it lacks
     kDamaged,       // its `count` bytes were left out
-    kHoldsNothing,  // it has no data, vertices or items and is no group marker: its `count` bytes were left out
+    kHoldsNothing,  // it has no data kept, vertices or items and is no group marker: its `count` bytes were left out
   };
   What what = What::kDamaged;
   uint32_t object = 0;  // its number in the chain, counted from 1
@@ -134,25 +137,30 @@ enum class PackedChainResult {
 };
 
 // Reads the chain of objects that `bytes` starts with, into `read` (which
-// it replaces). An object may stand in a chain when its body lies within
-// the input, it holds something (data, a vertex, an item, or it is a group
-// marker) and its layer is one the table has; the chain runs soundly from a
-// place when the objects from there on stand one behind another up to an
-// end the chain may have. An object is taken as stored, its start, line-to
-// and close items naming a vertex it lacks dropped (as welding drops them)
-// and counted, unless it is left out, up to the next place from which the
-// chain runs soundly with an object whose items name only its own vertices:
-// - when it cannot stand (its counts run past the input, or it holds
-//   nothing);
-// - when such a place lies inside its body: its counts ran past what its
-//   items use and took the objects behind it (looked for only where its
-//   items name a vertex it lacks or leave vertices behind the last one
-//   they name unnamed);
-// - when its items name a vertex it lacks and the chain does not run
-//   soundly behind it: its counts fall short of its items.
-// kInput: where the chain runs soundly from no later place, the rest is
-// the tail; every byte is then taken, left out or in the tail, and the
-// chain is kOk. kNextWord: the chain must end in an object taken.
+// it replaces). An object stands when its body lies within the input and
+// it holds something (data the format keeps, a vertex, an item that names
+// no vertex it lacks, or it is a group marker). An object may start a run
+// when it stands on a layer the table has with items of known operations
+// that name only its own vertices, or it is the settings object or a group
+// marker; the chain runs on from a place when such an object stands there
+// and others behind it, eight in all or up to an end the chain may have.
+// An object that stands is taken as stored, its start, line-to and close
+// items naming a vertex it lacks dropped (as welding drops them) and
+// counted, unless
+// - objects stand one behind another from a place inside its body up to
+//   its end, the first of them one that may start a run but no marker
+//   (looked for where its items stray, naming a vertex it lacks or of an
+//   unknown operation, or leave vertices unnamed): its counts ran past its
+//   own items and took the objects behind it;
+// - the chain does not run on right behind it (three objects standing, or
+//   an end) and runs on from a place inside its body, or its items stray,
+//   or the bytes up to where the chain runs on are its own (too few for an
+//   object, or what a raised vertex or item count would make whole): its
+//   counts ran past its items or fall short of them.
+// Such an object, and one that does not stand, is left out up to the place
+// where the chain runs on. kInput: where it runs on from no later place,
+// the rest is the tail; every byte is then taken, left out or in the tail,
+// and the chain is kOk. kNextWord: the chain must end in an object taken.
 PackedChainResult ReadPackedChain(std::span<const uint8_t> bytes, const PackedChainFormat& format,
                                   PackedChainRead& read);
 

@@ -287,6 +287,14 @@ TEST_F(SpeakerDatabaseFile, ADamagedShapeObjectCostsOnlyItself) {
   stray[1].items[1].index = 2;  // of the line's two vertices
   std::vector<uint8_t> swallowing = ChainBytes(three);
   StoreU32(&swallowing[40], 3 + 20);  // the first triangle's items take the line
+  // The line's header says it holds 8 data bytes, which the chain is
+  // written back without, and no vertices or items.
+  std::vector<uint8_t> dataAlone = ChainBytes(three);
+  dataAlone.erase(dataAlone.begin() + 96 + 48, dataAlone.begin() + 96 + 48 + 24 + 8);
+  StoreU32(&dataAlone[96 + 36], 0);
+  StoreU32(&dataAlone[96 + 40], 0);
+  StoreU32(&dataAlone[96 + 44], 8);
+  dataAlone.insert(dataAlone.begin() + 96 + 48, 8, 0x5A);
   std::vector<ShapePart> grouped = three;
   grouped.insert(grouped.begin() + 1, ShapePart{kKindGroupStart, 0, 0, 0, {}, {}});
   struct Case {
@@ -304,6 +312,10 @@ TEST_F(SpeakerDatabaseFile, ADamagedShapeObjectCostsOnlyItself) {
        swallowing,
        {0, kKindFace},
        "Object 1 of the shape of record 2 (R1) is damaged and was left out (96 bytes)."},
+      {"an object of a data block alone",
+       dataAlone,
+       {kKindFace, kKindFace},
+       "Object 2 of the shape of record 2 (R1) holds nothing and was left out (56 bytes)."},
       {"a group marker", ChainBytes(grouped), {kKindFace, kKindGroupStart, 0, kKindFace}, ""},
   };
   for (const Case& c : cases) {

@@ -260,6 +260,9 @@ TEST(PackedChain, ADamagedObjectCostsOnlyItself) {
   zerosBetween.insert(zerosBetween.begin() + 328, 48, 0);
   std::vector<uint8_t> zerosBehind = whole;
   zerosBehind.resize(whole.size() + 100, 0);
+  std::vector<uint8_t> swallowingBeforeJunk = whole;
+  StoreU32(&swallowingBeforeJunk[212 + 36], 16);
+  swallowingBeforeJunk.resize(whole.size() + 10, 0xEE);
   const std::vector<uint32_t> all = {8, 8, 8, 8, kKindGroupStart, 1, 16};
   const std::vector<uint32_t> withoutThird = {8, 8, 8, kKindGroupStart, 1, 16};
   struct Loss {
@@ -283,6 +286,12 @@ TEST(PackedChain, ADamagedObjectCostsOnlyItself) {
        withWord(212 + 36, 16),
        withoutThird,
        {{What::kDamaged, 3, 116}}},
+      // Objects 4 to 7 reach no end, but they fill object 3 up to its end.
+      {"object 3's vertex count +12 takes objects 4 and 5, junk behind the objects",
+       swallowingBeforeJunk,
+       withoutThird,
+       {{What::kDamaged, 3, 116}},
+       10},
       {"object 3's item count +36 takes objects 4 and 5",
        withWord(212 + 40, 41),
        withoutThird,
