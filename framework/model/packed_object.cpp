@@ -283,6 +283,30 @@ class ChainReader {
     }
     return place.end;
   }
+  // Whether the object at `place`, were it taken, would be written (items
+  // naming vertices it lacks dropped, a data block the format does not keep
+  // left out, in the current layout) with objects standing one behind
+  // another inside it up to its end: read back, it would be left out.
+  bool HoldsObjectsOnceWritten(const ChainPlace& place, uint64_t at) const {
+    const PackedObjectHeader& h = place.header;
+    const bool dropsData = !format_.keepsData && h.dataSize > 0;
+    if (place.itemsNamingMissing == 0 && !dropsData && format_.layout == PackedLayout::kCurrent) return false;
+    MemoryReader r(bytes_.subspan(size_t(at + HeaderSizeOf(format_.layout))));
+    GraphicObject* object = nullptr;
+    const uint32_t extra = format_.extraVertices ? format_.extraVertices(h) : 0;
+    if (ReadPackedBody(r, format_.layout, h, extra, object) != PackedReadResult::kOk) return false;
+    OwnedObjectList owned;
+    AppendObjectToList(object, owned.list());
+    PackedObjectHeader written = PackedHeaderOf(*object, 0, 0, extra);
+    if (dropsData) written.dataSize = 0;
+    MemoryWriter w;
+    if (!WritePackedHeader(w, written) || !WritePackedBody(w, *object, written)) return false;
+    PackedChainFormat current = format_;
+    current.layout = PackedLayout::kCurrent;
+    const ChainReader rewritten(w.bytes(), current);
+    const ChainPlace again = rewritten.At(0);
+    return rewritten.FindObjectsInside(again, 0) < again.end;
+  }
   // Whether the chain goes on behind the object at `place`. An object with
   // stray items is only believed to end the chain where the chain may end.
   bool MeetsWhatFollows(const ChainPlace& place) const {
@@ -314,15 +338,18 @@ PackedChainResult ChainReader::Read(PackedChainRead& read) {
     if (format_.end == PackedChainEnd::kInput && at == size) break;
     const ChainPlace place = At(at);
     uint64_t resumeAt = place.end;  // where the chain runs on behind the object
-    if (!MayStand(place)) {
+    bool leftOut = !MayStand(place);
+    if (leftOut) {
       resumeAt = FindSoundRun(at + 1);
     } else {
       // Items naming vertices the object lacks or of unknown operations are
       // what an object's counts read elsewhere than its own items give.
       const bool strayItems = place.itemsNamingMissing > 0 || place.unknownItems > 0;
-      // Counts that ran past the object's own items took objects behind it.
+      // Counts that ran past the object's own items took objects behind it,
+      // in its bytes or in those it would be written with.
       if (strayItems || place.unnamedVertices > 0) resumeAt = FindObjectsInside(place, at);
-      if (resumeAt == place.end && !MeetsWhatFollows(place)) {
+      leftOut = resumeAt < place.end || HoldsObjectsOnceWritten(place, at);
+      if (!leftOut && !MeetsWhatFollows(place)) {
         // The chain runs on inside the object's body, or behind bytes that
         // its counts fell short of (too few for an object, or those that
         // raised counts would give it), or the object stands and what
@@ -330,10 +357,11 @@ PackedChainResult ChainReader::Read(PackedChainRead& read) {
         const uint64_t runsOn = FindSoundRun(at + 1);
         const bool fellShort =
             runsOn < size && (runsOn - place.end < headerSize || FitsUpTo(bytes_, at, place.header, runsOn, format_));
-        if (runsOn < place.end || strayItems || fellShort) resumeAt = runsOn;
+        leftOut = runsOn < place.end || strayItems || fellShort;
+        if (leftOut) resumeAt = runsOn;
       }
     }
-    if (resumeAt != place.end || !MayStand(place)) {
+    if (leftOut) {
       if (resumeAt >= size) {
         if (format_.end == PackedChainEnd::kNextWord) return PackedChainResult::kBadFormat;
         read.tail = size - at;

@@ -150,8 +150,10 @@ enum class PackedChainResult {
 // - objects stand one behind another from a place inside its body up to
 //   its end, the first of them one that may start a run but no marker
 //   (looked for where its items stray, naming a vertex it lacks or of an
-//   unknown operation, or leave vertices unnamed): its counts ran past its
-//   own items and took the objects behind it;
+//   unknown operation, or leave vertices unnamed, and in the object as it
+//   would be written once repaired, so that what is written of a chain
+//   reads back alike): its counts ran past its own items and took the
+//   objects behind it;
 // - the chain does not run on right behind it (three objects standing, or
 //   an end) and runs on from a place inside its body, or its items stray,
 //   or the bytes up to where the chain runs on are its own (too few for an
