@@ -195,8 +195,9 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
 // kCantLoadDatabaseMessage and a line naming what was left out and why in
 // `losses`. A damaged object of a shape costs only itself (ReadShapeChain):
 // a line names it ("Object 2 of the shape of record 3 (HORN12) ...") and
-// reading goes on. When records behind the count were loaded, a line of `losses`
-// says so (a loss only beside a stop: otherwise nothing was left out).
+// reading goes on. When records behind the count were loaded, a line of
+// `losses` says so (a loss only beside a stop: otherwise nothing was left
+// out).
 DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
                                        ReadLosses& losses);
 

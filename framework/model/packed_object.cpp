@@ -348,7 +348,11 @@ PackedChainResult ChainReader::Read(PackedChainRead& read) {
       // Counts that ran past the object's own items took objects behind it,
       // in its bytes or in those it would be written with.
       if (strayItems || place.unnamedVertices > 0) resumeAt = FindObjectsInside(place, at);
-      leftOut = resumeAt < place.end || HoldsObjectsOnceWritten(place, at);
+      leftOut = resumeAt < place.end;
+      if (!leftOut && HoldsObjectsOnceWritten(place, at)) {
+        leftOut = true;
+        resumeAt = FindSoundRun(at + 1);
+      }
       if (!leftOut && !MeetsWhatFollows(place)) {
         // The chain runs on inside the object's body, or behind bytes that
         // its counts fell short of (too few for an object, or those that

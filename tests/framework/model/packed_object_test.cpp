@@ -209,7 +209,7 @@ TEST(PackedObject, ItemsNamingMissingVerticesAreDropped) {
 // ---- Chains ----
 
 // One stored object of a chain, written by hand: the twelve header words
-// (next 1), the vertices (x = first + i, y = 2, z = 3) and the items.
+// (next 1), the vertices (x = 1.5 + i, y = 2, z = 3) and the items.
 void AppendRecord(Bytes& f, uint32_t kind, uint32_t vertexCount, std::vector<ObjectItem> items) {
   f.u32(0).u32(1).u32(0).u32(0).u32(0).u32(kind).u32(0).u32(0).u32(0);
   f.u32(vertexCount).u32(uint32_t(items.size())).u32(0);
