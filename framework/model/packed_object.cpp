@@ -359,8 +359,8 @@ PackedChainResult ChainReader::Read(PackedChainRead& read) {
         // raised counts would give it), or the object stands and what
         // follows it is damaged.
         const uint64_t runsOn = FindSoundRun(at + 1);
-        const bool fellShort =
-            runsOn < size && (runsOn - place.end < headerSize || FitsUpTo(bytes_, at, place.header, runsOn, format_));
+        const bool fellShort = runsOn >= place.end && runsOn < size &&
+                               (runsOn - place.end < headerSize || FitsUpTo(bytes_, at, place.header, runsOn, format_));
         leftOut = runsOn < place.end || strayItems || fellShort;
         if (leftOut) resumeAt = runsOn;
       }
