@@ -1,6 +1,6 @@
 // The drawing files of the speaker-database editor (NEBRIX .TCF): header,
 // layers and objects, with the settings object that is no part of the
-// drawing.
+// drawing and is written back as read.
 #include <cstdlib>
 
 #include "fuzz/fuzz_check.h"
@@ -20,7 +20,8 @@ bool ReadDrawingFile(FuzzInput bytes) {
 
 FuzzBytes WriteDrawingFile() {
   MemoryWriter writer;
-  FuzzRequire(WriteDrawing(writer, gDrawing.header, gDrawing.layers, gDrawing.objects.list()),
+  FuzzRequire(WriteDrawing(writer, gDrawing.header, gDrawing.layers, gDrawing.objects.list(),
+                           gDrawing.hasSettings ? &gDrawing.settings : nullptr),
               "the drawing is written");
   return writer.Take();
 }

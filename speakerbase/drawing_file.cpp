@@ -46,78 +46,81 @@ int MergeTarnikShapeFile(std::span<const uint8_t> bytes, ObjectList& drawing) {
   return 1;
 }
 
-// What a read of the objects could not take.
-struct ObjectsLeftOut {
-  uint64_t bytes = 0;      // from the first object that did not read whole to the end
-  bool announced = false;  // the last object read says another follows
-};
-
-// Reads objects into `objects` up to the end of the input, past an object
-// whose next word is 0 too, until one does not read whole.
-ObjectsLeftOut ReadDrawingObjects(ByteReader& r, ObjectList& objects) {
-  ObjectsLeftOut left;
-  while (r.Remaining() > 0) {
-    const uint64_t start = r.Remaining();
-    PackedObjectHeader h;
-    GraphicObject* o = nullptr;
-    if (!ReadPackedHeader(r, PackedLayout::kCurrent, h) ||
-        ReadPackedBody(r, PackedLayout::kCurrent, h, 0, o) != PackedReadResult::kOk) {
-      left.bytes = start;
-      break;
-    }
-    AppendObjectToList(o, objects);
-    left.announced = h.next != 0;
-  }
-  return left;
-}
-
 uint64_t CountObjects(const ObjectList& objects) {
   uint64_t count = 0;
   for (const GraphicObject* o = objects.first; o; o = o->next) ++count;
   return count;
 }
 
-// The lines on an end of the file that the drawing does not hold whole.
-void NoteCutEnd(ReadLosses& losses, const ObjectsLeftOut& left, const ObjectList& drawing) {
-  if (left.bytes == 0 && !left.announced) return;
-  losses.Note(left.bytes > 0 ? "The file ends in bytes that could not be read as objects (" +
-                                   CountedNoun(left.bytes, "byte") + "), which were left out."
-                             : "The file ends where another object should follow: the drawing may be cut.");
+// The lines on the objects a drawing does not hold whole: what was left out
+// of them and of the end of the file, then how many were loaded.
+void NoteObjectsLost(ReadLosses& losses, const PackedChainRead& chain, const ObjectList& drawing) {
+  if (chain.losses.empty() && chain.tail == 0 && !chain.announcesMore) return;
+  NotePackedObjectLosses(losses, chain.losses);
+  if (chain.tail > 0)
+    losses.Note("The file ends in bytes that could not be read as objects (" + CountedNoun(chain.tail, "byte") +
+                "), which were left out.");
+  if (chain.announcesMore) losses.Note("The file ends where another object should follow: the drawing may be cut.");
   losses.Note("Loaded " + CountedNoun(CountObjects(drawing), "object") + ".");
+}
+
+enum class DrawingParse { kRead, kInvalid, kNoMemory };
+
+// ReadDrawing, telling an object that did not fit in memory from a file
+// that is no drawing.
+DrawingParse ParseDrawing(ByteReader& reader, DrawingFileModel& model) {
+  ProjectHeader header;
+  LayerTable layers = model.layers;
+  std::vector<uint8_t> rest;
+  if (!ReadProjectHeader(reader, header) || header.magic != kDrawingMagic || !ReadStoredLayers(reader, layers) ||
+      !reader.Block(size_t(reader.Remaining()), rest))
+    return DrawingParse::kInvalid;
+  // The objects run to the end of the file, whatever their next words say.
+  PackedChainRead chain;
+  switch (ReadPackedChain(rest, PackedChainFormat{}, chain)) {
+    case PackedChainResult::kOk: break;
+    case PackedChainResult::kBadFormat: return DrawingParse::kInvalid;
+    case PackedChainResult::kNoMemory: return DrawingParse::kNoMemory;
+  }
+  ObjectList& objects = chain.objects.list();
+
+  GraphicObject* last = objects.last;
+  const bool settingsObject = last && last->kind == kKindSettings;
+  const bool hasSettings = settingsObject && last->dataSize == kPlotHeaderSize;
+  if (hasSettings) std::copy_n(last->data, kPlotHeaderSize, model.settings.bytes.begin());
+  // Settings of another size are left out, as a project's reader does.
+  if (settingsObject) FreeObjectInList(last, objects);
+  // Only the last object is settings. One of that kind before it is part of
+  // the drawing and takes the kind of its items, as a merged object does, so
+  // that a saved drawing never ends in an object read back as settings.
+  for (GraphicObject* o = objects.first; o; o = o->next)
+    if (o->kind == kKindSettings) o->kind = ShapeKindFromItems(*o);
+  ReadLosses losses;
+  if (settingsObject && !hasSettings) NoteObjectsLeftOut(losses, 1);
+  NoteObjectsLost(losses, chain, objects);
+  model.hasSettings = hasSettings;
+  model.losses = std::move(losses);
+  model.header = header;
+  model.layers = layers;
+  model.objects = std::move(chain.objects);
+  return DrawingParse::kRead;
+}
+
+// ParseDrawing with its failure said: "Invalid file format !" or the
+// memory message.
+bool ParseDrawingOrSayWhy(ByteReader& reader, DrawingFileModel& model) {
+  switch (ParseDrawing(reader, model)) {
+    case DrawingParse::kRead: return true;
+    case DrawingParse::kInvalid: ShowInvalid(); break;
+    case DrawingParse::kNoMemory: ShowMessage(kOutOfMemoryMessage, nullptr, kMsgOk); break;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool ReadDrawing(ByteReader& reader, DrawingFileModel& model) {
-  ProjectHeader header;
-  LayerTable layers = model.layers;
-  OwnedObjectList objects;
-  if (!ReadProjectHeader(reader, header) || header.magic != kDrawingMagic || !ReadStoredLayers(reader, layers))
-    return false;
-  const ObjectsLeftOut left = ReadDrawingObjects(reader, objects.list());
-  // Not even the first object read: the file is no drawing to follow.
-  if (left.bytes > 0 && objects.empty()) return false;
-
-  GraphicObject* last = objects.list().last;
-  const bool settingsObject = last && last->kind == kKindSettings;
-  const bool hasSettings = settingsObject && last->dataSize == kPlotHeaderSize;
-  if (hasSettings) std::copy_n(last->data, kPlotHeaderSize, model.settings.bytes.begin());
-  // Settings of another size are left out, as a project's reader does.
-  if (settingsObject) FreeObjectInList(last, objects.list());
-  // Only the last object is settings. One of that kind before it is part of
-  // the drawing and takes the kind of its items, as a merged object does, so
-  // that a saved drawing never ends in an object read back as settings.
-  for (GraphicObject* o = objects.list().first; o; o = o->next)
-    if (o->kind == kKindSettings) o->kind = ShapeKindFromItems(*o);
-  ReadLosses losses;
-  if (settingsObject && !hasSettings) NoteObjectsLeftOut(losses, 1);
-  NoteCutEnd(losses, left, objects.list());
-  model.hasSettings = hasSettings;
-  model.losses = std::move(losses);
-  model.header = header;
-  model.layers = layers;
-  model.objects = std::move(objects);
-  return true;
+  return ParseDrawing(reader, model) == DrawingParse::kRead;
 }
 
 DrawingReadResult OpenDrawingFile(const std::string& path, DrawingFileModel& model) {
@@ -125,10 +128,7 @@ DrawingReadResult OpenDrawingFile(const std::string& path, DrawingFileModel& mod
   if (!ReadWholeFile(path, bytes)) return DrawingReadResult::kNotRead;
   if (IsDrawingFile(bytes)) {
     MemoryReader reader(bytes);
-    if (!ReadDrawing(reader, model)) {
-      ShowInvalid();
-      return DrawingReadResult::kNotRead;
-    }
+    if (!ParseDrawingOrSayWhy(reader, model)) return DrawingReadResult::kNotRead;
     return DrawingReadResult::kDrawing;
   }
   return OpenTarnikShapeFile(bytes, model);
@@ -140,10 +140,7 @@ int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList&
   if (IsDrawingFile(bytes)) {
     MemoryReader reader(bytes);
     DrawingFileModel merged;
-    if (!ReadDrawing(reader, merged)) {
-      ShowInvalid();
-      return 0;
-    }
+    if (!ParseDrawingOrSayWhy(reader, merged)) return 0;
     losses = std::move(merged.losses);
     ObjectList& objects = merged.objects.list();
     while (GraphicObject* o = objects.first) {
@@ -157,21 +154,21 @@ int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList&
   return MergeTarnikShapeFile(bytes, drawing);
 }
 
-bool WriteDrawing(ByteWriter& writer, const ProjectHeader& header, const LayerTable& layers,
-                  const ObjectList& objects) {
+bool WriteDrawing(ByteWriter& writer, const ProjectHeader& header, const LayerTable& layers, const ObjectList& objects,
+                  const PlotHeaderBlock* settings) {
   ProjectHeader stored = header;
   stored.magic = kDrawingMagic;
   bool ok = WriteProjectHeader(writer, stored) && WriteStoredLayers(writer, layers);
   for (const GraphicObject* o = objects.first; ok && o; o = o->next)
-    ok = WritePackedObject(writer, *o, 0, o->next ? kPackedNextFollows : 0);
-  return ok;
+    ok = WritePackedObject(writer, *o, 0, o->next || settings ? kPackedNextFollows : 0);
+  return ok && (!settings || WriteSettingsObject(writer, *settings));
 }
 
 int SaveDrawingFile(const std::string& path, const ProjectHeader& header, const LayerTable& layers,
-                    const ObjectList& objects, FileNaming naming) {
+                    const ObjectList& objects, const PlotHeaderBlock* settings, FileNaming naming) {
   SafeFileWriter writer(path, naming);
   if (writer.Declined()) return 0;
-  if (!WriteDrawing(writer, header, layers, objects) || !writer.Commit()) {
+  if (!WriteDrawing(writer, header, layers, objects, settings) || !writer.Commit()) {
     ShowMessage(WithSystemReason(kWriteFailedMessage, writer.SystemError()).c_str(), nullptr, kMsgOk);
     return 0;
   }

@@ -17,15 +17,20 @@
 // Reading takes kind, state, colour and layer from each header. Nothing
 // stands behind the objects, so the reader reads objects to the end of the
 // file whatever their word 1 says: a damaged end mark costs nothing when the
-// objects behind it read whole. It stops at the first object that does not
-// read whole and leaves out the bytes from there, and it says so, as it says
-// when the file ends where the last object announces another (the file may
-// be cut). A file of whose objects not even the first reads is refused.
+// objects behind it read whole. A damaged object costs only itself
+// (ReadPackedChain): an item naming a vertex its object lacks is dropped, an
+// object whose counts do not fit its items or that holds nothing is left
+// out up to the next whole objects, and bytes at the end that hold no
+// object (a cut file, zeros behind the objects) are left out; each is said,
+// as is an end where the last object announces another (the file may be
+// cut), and the drawing then counts as read in part. A file whose header
+// and layers read opens even when none of its objects does.
 // A last object of kind 33 is a settings object: its 742 data bytes are the
 // drawing settings (the plot-header texts) and it is no part of the drawing;
 // one of another size is left out ("Invalid objects not loaded : 1").
-// The editor writes none. An object of kind 33 before the last is part of
-// the drawing and takes the kind of its items (ShapeKindFromItems).
+// The editor writes it back behind the objects when the drawing it saves
+// was read with one. An object of kind 33 before the last is part of the
+// drawing and takes the kind of its items (ShapeKindFromItems).
 //
 // Older shape files ("TARNIK 1.0     ", "TARNIK V1.27") open as one solid
 // object on layer 0 (shape_file.h, drawing form); only "TARNIK 1.0     "
@@ -57,19 +62,21 @@ struct DrawingFileModel {
   PlotHeaderBlock settings;
   bool hasSettings = false;
   // What the read left out, a line each: a settings object of another size
-  // than 742 bytes, the bytes behind the last object that read whole.
+  // than 742 bytes, the objects and items left out, the bytes at the end that
+  // hold no object, then how many objects were loaded.
   ReadLosses losses;
 };
 
 // Reads a NEBRIX drawing from the start of `reader` into `model`. False,
 // with nothing taken into `model`, for another magic, a file cut before its
-// objects or one whose first object does not read whole.
+// objects, or when memory runs out.
 bool ReadDrawing(ByteReader& reader, DrawingFileModel& model);
 
 enum class DrawingReadResult {
   kDrawing,  // a NEBRIX file: `model` holds it whole
   kShape,    // an older shape file: model.objects holds its one object, the rest of `model` is untouched
-  kNotRead,  // nothing read: the file could not be opened (silently) or was invalid ("Invalid file format !")
+  kNotRead,  // nothing read: the file could not be opened (silently), was invalid ("Invalid file format !")
+             // or did not fit in memory (the memory message)
 };
 
 // Open drawing after its dialog. A NEBRIX drawing replaces the present one;
@@ -85,9 +92,10 @@ DrawingReadResult OpenDrawingFile(const std::string& path, DrawingFileModel& mod
 // merged from an invalid file.
 int MergeDrawingFile(const std::string& path, uint32_t currentLayer, ObjectList& drawing, ReadLosses& losses);
 
-// Writes the header (with the NEBRIX magic), the 16 stored layers and the
-// objects.
-bool WriteDrawing(ByteWriter& writer, const ProjectHeader& header, const LayerTable& layers, const ObjectList& objects);
+// Writes the header (with the NEBRIX magic), the 16 stored layers, the
+// objects and, when given, the settings object behind them.
+bool WriteDrawing(ByteWriter& writer, const ProjectHeader& header, const LayerTable& layers, const ObjectList& objects,
+                  const PlotHeaderBlock* settings = nullptr);
 // Save drawing after its dialog, to the path as ForceDrawingExtension gives
 // it, named as `naming` says, through a temporary file (SafeFileWriter). 1
 // when saved (the caller clears the drawing's modified mark); 0 after
@@ -95,7 +103,8 @@ bool WriteDrawing(ByteWriter& writer, const ProjectHeader& header, const LayerTa
 // one), with the old file as it was, or when the user declined to replace a
 // file read in part.
 int SaveDrawingFile(const std::string& path, const ProjectHeader& header, const LayerTable& layers,
-                    const ObjectList& objects, FileNaming naming = FileNaming::kByUser);
+                    const ObjectList& objects, const PlotHeaderBlock* settings = nullptr,
+                    FileNaming naming = FileNaming::kByUser);
 
 // The path with ".TCF" appended unless it ends so in any case.
 std::string ForceDrawingExtension(const std::string& path);

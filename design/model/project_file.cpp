@@ -62,34 +62,59 @@ void ApplyLayerRules(GraphicObject& o) {
   }
 }
 
+// Layer-3 objects are stored without their two unit vectors.
+uint32_t StoredShapeVectors(const PackedObjectHeader& header) {
+  return header.layer == kShapeLayer ? kUnitVectorCount : 0;
+}
+
+// Whether the object records may end in an object of the header `last`
+// with `behind` behind it: every project's last record is its settings
+// object, followed by the speaker-type section (a count the table takes,
+// its records and the material count).
+bool ObjectRecordsCanEnd(const PackedObjectHeader& last, std::span<const uint8_t> behind) {
+  int16_t count = 0;
+  return last.kind == kKindSettings && ReadI16At(behind, 0, count) && count >= 0 && count <= kMaxSpeakerTypes &&
+         behind.size() >= 2 + size_t(count) * kOlderSpeakerTypeSize + 2;
+}
+
 // Reads the object records up to the one whose next word is 0, the settings
 // object last among them. Objects that cannot be loaded are left out and
-// counted.
+// counted; what the chain's read left out or dropped is noted object by
+// object.
 ProjectReadResult ReadObjectRecords(ByteReader& r, PackedLayout layout, ProjectModel& model) {
-  PackedObjectHeader h;
-  do {
-    if (!ReadPackedHeader(r, layout, h)) return ProjectReadResult::kBadFormat;
-    // A loudspeaker's data is its 152-byte block: an object of the layer with
-    // another block is damaged.
-    if (h.layer == kLoudspeakerLayer && h.dataSize != 0 && h.dataSize != kLoudspeakerSize) {
-      if (!SkipPackedBody(r, layout, h)) return ProjectReadResult::kBadFormat;
+  const uint64_t start = r.Position();
+  std::vector<uint8_t> rest;
+  if (!r.Block(size_t(r.Remaining()), rest)) return ProjectReadResult::kBadFormat;
+  const PackedChainFormat format{layout, PackedChainEnd::kNextWord, StoredShapeVectors, ObjectRecordsCanEnd};
+  PackedChainRead chain;
+  switch (ReadPackedChain(rest, format, chain)) {
+    case PackedChainResult::kOk: break;
+    case PackedChainResult::kBadFormat: return ProjectReadResult::kBadFormat;
+    case PackedChainResult::kNoMemory: ShowFileMessage(kOutOfMemoryMessage); return ProjectReadResult::kNoMemory;
+  }
+  if (!r.Seek(start + chain.size)) return ProjectReadResult::kBadFormat;
+  NotePackedObjectLosses(model.losses, chain.losses);
+  for (const PackedObjectLoss& loss : chain.losses)
+    if (loss.what != PackedObjectLoss::What::kItemsDropped) ++model.objectsLeftOut;
+
+  ObjectList& read = chain.objects.list();
+  while (GraphicObject* o = read.first) {
+    UnlinkObjectFromList(o, read);
+    // A loudspeaker's data is its 152-byte block: an object of the layer
+    // with another block is damaged.
+    if (o->layer == kLoudspeakerLayer && o->dataSize != 0 && o->dataSize != kLoudspeakerSize) {
+      ObjectList unlinked;
+      FreeObjectInList(o, unlinked);
       ++model.objectsLeftOut;
       continue;
     }
-    const uint32_t extra = h.layer == kShapeLayer ? kUnitVectorCount : 0;
-    GraphicObject* o = nullptr;
-    switch (ReadPackedBody(r, layout, h, extra, o)) {
-      case PackedReadResult::kOk: break;
-      case PackedReadResult::kBadFormat: return ProjectReadResult::kBadFormat;
-      case PackedReadResult::kNoMemory: ShowFileMessage(kOutOfMemoryMessage); return ProjectReadResult::kNoMemory;
-    }
-    if (extra) {
+    if (o->layer == kShapeLayer) {
       o->vertices[o->vertexCount - 2] = {1, 0, 0};
       o->vertices[o->vertexCount - 1] = {0, 0, 1};
     }
     ApplyLayerRules(*o);
     AppendObjectToList(o, model.objects);
-  } while (h.next != 0);
+  }
 
   GraphicObject* last = model.objects.last;
   if (last && last->kind == kKindSettings) {
@@ -105,12 +130,7 @@ void WriteObjectRecords(ByteWriter& w, const ObjectList& model) {
     WritePackedObject(w, *o, 0, kPackedNextFollows, o->layer == kShapeLayer ? kUnitVectorCount : 0);
   // The settings object ends every file, so that even an empty model has the
   // object record every reader expects.
-  GraphicObject settings{};
-  settings.kind = kKindSettings;
-  settings.state = kSettingsObjectState;
-  settings.dataSize = uint32_t(kPlotHeaderSize);
-  settings.data = gPlotHeader.bytes.data();
-  WritePackedObject(w, settings, 0, 0);
+  WriteSettingsObject(w, gPlotHeader);
 }
 
 // ---- The live model ----
@@ -224,6 +244,16 @@ int ParseOldBody(ByteReader& reader, const ProjectHeader& header, ProjectModel& 
 }
 
 }  // namespace
+
+bool WriteSettingsObject(ByteWriter& writer, const PlotHeaderBlock& settings) {
+  GraphicObject object{};
+  object.kind = kKindSettings;
+  object.state = kSettingsObjectState;
+  object.dataSize = uint32_t(kPlotHeaderSize);
+  std::array<uint8_t, kPlotHeaderSize> data = settings.bytes;
+  object.data = data.data();
+  return WritePackedObject(writer, object, 0, 0);
+}
 
 void NoteObjectsLeftOut(ReadLosses& losses, uint32_t count) {
   if (count == 0) return;

@@ -22,10 +22,12 @@
 // Reading never touches the live model until the whole file was read: the
 // reader parses into a ProjectModel and only a complete one replaces the
 // model. A file is refused only when its structure cannot be followed (a
-// short read before the materials, a count out of range); one damaged
-// object costs only itself: loudspeakers with a damaged block, without a
-// type or past the 5000th, and a damaged settings object are left out,
-// items naming a vertex their object lacks are dropped, and a type whose
+// short read before the materials, a count out of range, object records
+// that never end); one damaged object costs only itself: objects whose
+// counts do not fit their items or that hold nothing (ReadPackedChain),
+// loudspeakers with a damaged block, without a type or past the 5000th,
+// and a damaged settings object are left out, items naming a vertex their
+// object lacks are dropped, and a type whose
 // shape cannot be a symbol (or whose symbols would take too much) gets the
 // default symbol. A type record that fails its check is reset. The material
 // section is bounded by what the file holds: the records its count names
@@ -70,6 +72,9 @@ constexpr size_t kProjectMagicSize = 16;
 
 // The settings object that ends the object records.
 constexpr uint32_t kSettingsObjectState = 224;
+// Writes the settings object as the last object record: kind 33, state 224,
+// layer 0, the 742 bytes of `settings` as its data, next word 0.
+bool WriteSettingsObject(ByteWriter& writer, const PlotHeaderBlock& settings);
 
 inline constexpr char kInvalidFileFormatMessage[] = "Invalid file format !";
 inline constexpr char kCantLocateFileMessage[] = "Can\xB4t locate file";
@@ -136,13 +141,15 @@ struct ProjectModel {
   // map-file header behind the materials (or behind record places the
   // material count left out) to the end; empty when there is none.
   std::vector<uint8_t> resultBlock;
-  // Objects the file holds but the model cannot: loudspeakers with a damaged
-  // block, without a type or past the 5000th, and a damaged settings object.
+  // Objects the file holds but the model cannot: objects whose counts do not
+  // fit their items or that hold nothing, loudspeakers with a damaged block,
+  // without a type or past the 5000th, and a damaged settings object.
   uint32_t objectsLeftOut = 0;
   // Types whose records failed their check: they are in `types`, reset.
   std::vector<DamagedSpeakerType> typesReset;
-  // What the read left out or reset, a line each: the types reset, the
-  // objects left out, the materials the file lacks and the bytes behind the
+  // What the read left out or reset, a line each: the objects left out or
+  // repaired one by one, the types reset, how many objects were left out
+  // in all, the materials the file lacks and the bytes behind the
   // materials that could not be read (the document adds the stored
   // calculation when its block does not read).
   ReadLosses losses;

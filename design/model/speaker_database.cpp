@@ -42,8 +42,10 @@ const char* RecordReadFailure(RecordRead read) {
 }
 
 // One V140 record with its chain into `record`: the record opened, its +192
-// and +196 cleared, its shape read.
-RecordRead ReadDatabaseRecord(ByteReader& reader, SpeakerDatabaseRecord& record) {
+// and +196 cleared, its shape read; what its shape's read left out goes
+// into `shapeLosses`.
+RecordRead ReadDatabaseRecord(ByteReader& reader, SpeakerDatabaseRecord& record,
+                              std::vector<PackedObjectLoss>& shapeLosses) {
   record.type = AllocSpeakerType();
   if (!record.type) return RecordRead::kNoMemory;
   if (!reader.Bytes(record.type->bytes.data(), kSpeakerTypeSize)) return RecordRead::kCut;
@@ -53,7 +55,7 @@ RecordRead ReadDatabaseRecord(ByteReader& reader, SpeakerDatabaseRecord& record)
   StoreU32(&record.type->bytes[kTypeShapeField], 0);
   if (chainLength == 0) return RecordRead::kOk;
   if (chainLength > reader.Remaining()) return RecordRead::kCut;
-  switch (ReadShapeChain(reader, chainLength, record.shape.list())) {
+  switch (ReadShapeChain(reader, chainLength, record.shape.list(), &shapeLosses)) {
     case ShapeChainResult::kOk: return RecordRead::kOk;
     case ShapeChainResult::kBadFormat: return RecordRead::kDamagedShape;
     case ShapeChainResult::kNoMemory: return RecordRead::kNoMemory;
@@ -99,6 +101,7 @@ SpeakerDatabaseVersion SpeakerDatabaseVersionOf(std::span<const uint8_t> header)
 // ---- Shape chains ----
 
 uint32_t ShapeKindFromItems(const GraphicObject& object) {
+  if (object.kind == kKindGroupStart || object.kind == kKindGroupEnd) return object.kind;
   const auto closes = std::count_if(object.items, object.items + object.itemCount,
                                     [](const ObjectItem& item) { return item.op == kOpClose; });
   return closes == 0 ? 0 : closes == 1 ? uint32_t(kKindFace) : uint32_t(kKindSolid);
@@ -120,26 +123,29 @@ bool WriteShapeChain(ByteWriter& writer, const ObjectList& shape) {
   return true;
 }
 
-ShapeChainResult ReadShapeChain(ByteReader& reader, uint32_t length, ObjectList& objects) {
+ShapeChainResult ReadShapeChain(ByteReader& reader, uint32_t length, ObjectList& objects,
+                                std::vector<PackedObjectLoss>* losses) {
+  if (losses) losses->clear();
   std::vector<uint8_t> bytes;
   if (length > reader.Remaining() || !reader.Block(length, bytes)) return ShapeChainResult::kBadFormat;
-  MemoryReader r(bytes);
-  OwnedObjectList read;
-  PackedObjectHeader h;
-  do {
-    if (!ReadPackedHeader(r, PackedLayout::kCurrent, h)) return ShapeChainResult::kBadFormat;
-    GraphicObject* o = nullptr;
-    switch (ReadPackedBody(r, PackedLayout::kCurrent, h, 0, o)) {
-      case PackedReadResult::kOk: break;
-      case PackedReadResult::kBadFormat: return ShapeChainResult::kBadFormat;
-      case PackedReadResult::kNoMemory: return ShapeChainResult::kNoMemory;
-    }
+  // The chain is written back without data blocks.
+  PackedChainFormat format;
+  format.keepsData = false;
+  PackedChainRead chain;
+  switch (ReadPackedChain(bytes, format, chain)) {
+    case PackedChainResult::kOk: break;
+    case PackedChainResult::kBadFormat: return ShapeChainResult::kBadFormat;
+    case PackedChainResult::kNoMemory: return ShapeChainResult::kNoMemory;
+  }
+  // A chain that does not end in a whole object at its length is not the
+  // chain its length says: the length itself may be damaged.
+  if (chain.tail > 0) return ShapeChainResult::kBadFormat;
+  for (GraphicObject* o = chain.objects.list().first; o; o = o->next) {
     o->colour = 0;
     o->kind = ShapeKindFromItems(*o);
-    AppendObjectToList(o, read.list());
-  } while (h.next != 0);
-  if (r.Remaining() != 0) return ShapeChainResult::kBadFormat;
-  AppendList(read.list(), objects);
+  }
+  AppendList(chain.objects.list(), objects);
+  if (losses) *losses = std::move(chain.losses);
   return ShapeChainResult::kOk;
 }
 
@@ -250,12 +256,16 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
       break;
     }
     SpeakerDatabaseRecord record;
-    const RecordRead read = ReadDatabaseRecord(reader, record);
+    std::vector<PackedObjectLoss> shapeLosses;
+    const RecordRead read = ReadDatabaseRecord(reader, record, shapeLosses);
     if (read != RecordRead::kOk) {
       stop = "Record " + std::to_string(taken + 1) + " " + RecordReadFailure(read) +
              ": it was left out with the rest of the file (" + CountedNoun(left, "byte") + ").";
       break;
     }
+    NotePackedObjectLosses(
+        losses, shapeLosses,
+        " of the shape of record " + std::to_string(taken + 1) + " (" + record.type->TypeName() + ")");
     AppendLoadedRecord(database, std::move(record));
   }
   // A merge changes the database as much as any edit: it must be saved.

@@ -45,6 +45,7 @@
 #include "framework/core/file_save.h"
 #include "framework/core/partial_read.h"
 #include "framework/model/graphic_object.h"
+#include "framework/model/packed_object.h"
 
 inline constexpr char kSpeakerDatabaseV11Magic[] = "KORVANE SPEAKER DATABASE V1.1";
 inline constexpr char kSpeakerDatabaseV130Magic[] = "KORVANE SPEAKER DATABASE V130";
@@ -80,7 +81,7 @@ SpeakerDatabaseVersion SpeakerDatabaseVersionOf(std::span<const uint8_t> header)
 // ---- Shape chains ----
 
 // The kind of a shape object from its items: no close item 0, one a face
-// (8), more a solid (16).
+// (8), more a solid (16). A group marker keeps its kind, which is no shape's.
 uint32_t ShapeKindFromItems(const GraphicObject& object);
 // The stored length of a shape's chain.
 uint64_t ShapeChainLength(const ObjectList& shape);
@@ -88,12 +89,16 @@ bool WriteShapeChain(ByteWriter& writer, const ObjectList& shape);
 
 enum class ShapeChainResult { kOk, kBadFormat, kNoMemory };
 // Reads a chain of exactly `length` bytes into `objects` (appended, unlinked
-// from any other list). The chain must end (a next word of 0) exactly at its
-// length and every body must lie within it; otherwise kBadFormat with
-// nothing appended. An item naming a vertex its object lacks is dropped, as
-// welding drops it (packed_object.h). The reader stands behind the chain's
-// `length` bytes whenever they were there, whatever the result.
-ShapeChainResult ReadShapeChain(ByteReader& reader, uint32_t length, ObjectList& objects);
+// from any other list), to its length whatever the next words say. A
+// damaged object costs only itself (ReadPackedChain): an item naming a
+// vertex its object lacks is dropped, an object whose counts do not fit its
+// items or that holds nothing is left out; each goes into `losses` (when
+// given; it is emptied) and the chain is kOk. A chain whose bytes do not end
+// in a whole object is kBadFormat with nothing appended. The reader stands
+// behind the chain's `length` bytes whenever they were there, whatever the
+// result.
+ShapeChainResult ReadShapeChain(ByteReader& reader, uint32_t length, ObjectList& objects,
+                                std::vector<PackedObjectLoss>* losses = nullptr);
 
 // ---- Writing ----
 
@@ -185,12 +190,16 @@ DatabaseReadResult ReadSpeakerDatabaseFile(SpeakerDatabase& database, const std:
 // "Invalid file" and kNotRead for another header or a negative count.
 // Records are read as long as the header counts them, then while more
 // follow: a count damaged low hides none. Reading stops at the 501st
-// record, at a record that is cut, fails its check or has a damaged shape,
-// at the end of a file that holds fewer records than counted, and behind
-// the counted records at a partial record; each stop notes
+// record, at a record that is cut, fails its check or has a shape chain
+// that does not end in a whole object (a damaged shape), at the end of a
+// file that holds fewer records than counted, and behind the counted
+// records at a partial record; each stop notes
 // kCantLoadDatabaseMessage and a line naming what was left out and why in
-// `losses`. When records behind the count were loaded, a line of `losses`
-// says so (a loss only beside a stop: otherwise nothing was left out).
+// `losses`. A damaged object of a shape costs only itself (ReadShapeChain):
+// a line names it ("Object 2 of the shape of record 3 (HORN12) ...") and
+// reading goes on. When records behind the count were loaded, a line of
+// `losses` says so (a loss only beside a stop: otherwise nothing was left
+// out).
 DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& database, DatabaseLoad how,
                                        ReadLosses& losses);
 
@@ -202,8 +211,7 @@ DatabaseReadResult ReadSpeakerDatabase(ByteReader& reader, SpeakerDatabase& data
 // file read only in part it first asks that document's question (the
 // database's kOverwritePartlyReadDatabaseMessage): 0, writing nothing,
 // unless OK. `naming` says who named the file (SafeFileWriter).
-int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path,
-                          FileNaming naming = FileNaming::kByUser);
+int SaveSpeakerDatabaseAs(SpeakerDatabase& database, const std::string& path, FileNaming naming = FileNaming::kByUser);
 
 // The name beside `path` under which a conversion keeps the V130 file:
 // its name without ".KSB" (in any case), "_V130", then "_2", "_3", ... while

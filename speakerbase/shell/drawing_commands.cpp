@@ -67,6 +67,7 @@ void TakeDrawing(DrawingFileModel& model, const std::string& path) {
   gLayers = model.layers;
   AppendToDrawing(model.objects);
   if (model.hasSettings) gPlotHeader = model.settings;
+  gSpeakerEditor.drawingHasSettings = model.hasSettings;
   gSpeakerEditor.drawingHeader = model.header;
   gView.snapStep = model.header.snapStep;
   gDrawing.nodeSnapWidth = model.header.nodeSnapWidth;
@@ -175,7 +176,8 @@ void CmdSaveDrawing() {
     header.nodeSnapWidth = float(gDrawing.nodeSnapWidth);
     header.nodeSnapOn = uint16_t(gView.nodeSnap != 0);
     header.gridSize = gDrawing.gridSize;
-    if (SaveDrawingFile(path, header, gLayers, gObjects.model, NamingOf(chosen, path))) {
+    if (SaveDrawingFile(path, header, gLayers, gObjects.model,
+                        gSpeakerEditor.drawingHasSettings ? &gPlotHeader : nullptr, NamingOf(chosen, path))) {
       gSpeakerEditor.drawingName = path;
       gSpeakerEditor.drawingModified = 0;
     }

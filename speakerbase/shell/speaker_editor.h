@@ -67,6 +67,9 @@ struct SpeakerEditorState {
   uint16_t drawingModified = 0;
   // The header of the drawing file read last; a save writes its other fields.
   ProjectHeader drawingHeader;
+  // The drawing settings (the plot-header texts) came from a drawing file's
+  // settings object: a save writes them back as one.
+  bool drawingHasSettings = false;
   // The drawing files opened or merged in part: a drawing save over one of
   // them asks first, until a save over it went ahead or it was read whole.
   PartlyReadFiles drawingPartlyRead{kOverwritePartlyReadDrawingMessage};
@@ -97,7 +100,7 @@ void EndSpeakerEditor();
 
 // The framework's new-drawing routine: the framework's reset with ksb's
 // values (200 pixels per metre, a snap step of 0.01 m, the name "LS001",
-// only the first layer shown).
+// only the first layer shown, no settings object to write).
 void ResetSpeakerDrawing();
 
 platform::LParam SpeakerEditorWindowProc(platform::Window window, unsigned kind, platform::WParam wParam,

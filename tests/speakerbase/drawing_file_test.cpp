@@ -147,6 +147,11 @@ TEST(DrawingFileTest, ALastSettingsObjectBecomesTheSettings) {
 
   EXPECT_FALSE(model.losses.LostAny());
 
+  // Written back with the drawing, they are the bytes read.
+  MemoryWriter saved;
+  ASSERT_TRUE(WriteDrawing(saved, model.header, model.layers, model.objects.list(), &model.settings));
+  EXPECT_EQ(saved.bytes(), file);
+
   // Settings of another size are dropped and counted; the drawing is read.
   const std::vector<uint8_t> wrongSize = WithSettingsObject(GoldenDrawing(), 100);
   MemoryReader wrong(wrongSize);
@@ -243,23 +248,95 @@ TEST(DrawingFileTest, DamagedAndCutFilesKeepWhatReadsWholeAndSayWhatWasLeftOut) 
   }
 }
 
-TEST(DrawingFileTest, FilesWithoutAWholeFirstObjectAreRefusedWithNothingTaken) {
-  const std::vector<uint8_t> good = GoldenDrawing();
-  // An item naming a vertex its object lacks is dropped, as welding does.
-  std::vector<uint8_t> stray = good;
-  StoreU16(&stray[good.size() - 2], 2);  // the line has vertices 0 and 1
-  MemoryReader strayReader(stray);
-  DrawingFileModel repaired;
-  ASSERT_TRUE(ReadDrawing(strayReader, repaired));
-  EXPECT_EQ(repaired.objects.list().last->itemCount, 1u);
-  EXPECT_FALSE(repaired.losses.LostAny());
+// One object of a drawing written by hand: the twelve header words (next
+// 1, the kind, layer 0), the vertices (x = i, y = 2.5, z = -1) and the items.
+void AppendDrawingObject(Bytes& f, uint32_t kind, uint32_t vertexCount, const std::vector<ObjectItem>& items) {
+  f.u32(0).u32(1).u32(0).u32(0).u32(0).u32(kind).u32(0).u32(0).u32(0);
+  f.u32(vertexCount).u32(uint32_t(items.size())).u32(0);
+  for (uint32_t i = 0; i < vertexCount; ++i) f.f32(float(i) + 0.5f).f32(2.5f).f32(-1);
+  for (const ObjectItem& item : items) f.u16(item.op).u16(item.index);
+}
 
-  std::vector<uint8_t> hugeCount = good;
-  StoreU32(&hugeCount[486 + 36], 0x10000000);  // the face's vertex count
+// The golden drawing's header and layers with `count` objects of the
+// cycle: a line (80 bytes), a face with its material (116), a triangle (96),
+// a quad (112); the last object's next word is 0.
+std::vector<uint8_t> DrawingOfObjects(int count) {
+  const std::vector<uint8_t> golden = GoldenDrawing();
+  Bytes f;
+  f.b.assign(golden.begin(), golden.begin() + 486);
+  size_t last = 0;
+  for (int i = 0; i < count; ++i) {
+    last = f.b.size();
+    switch (i % 4) {
+      case 0: AppendDrawingObject(f, kKindLine, 2, {{0, 0}, {1, 1}}); break;
+      case 1: AppendDrawingObject(f, kKindFace, 4, {{0, 0}, {3, 1}, {1, 1}, {1, 2}, {2, 3}}); break;
+      case 2: AppendDrawingObject(f, kKindFace, 3, {{0, 0}, {1, 1}, {2, 2}}); break;
+      case 3: AppendDrawingObject(f, kKindFace, 4, {{0, 0}, {1, 1}, {1, 2}, {2, 3}}); break;
+    }
+  }
+  if (count > 0) StoreU32(&f.b[last + 4], 0);
+  return f.b;
+}
+
+// Twelve objects: 1 a line at 486, 2 a face at 566, 3 a triangle at 682, 4 a
+// quad at 778, 5 a line at 890, 6 a face at 970, 7 a triangle at 1086, 8 a
+// quad at 1182, 9 a line at 1294, ... The counts of a damaged object cost
+// only that object, an item naming a vertex its object lacks is said, and
+// bytes that hold no object are left out and said.
+TEST(DrawingFileTest, ADamagedObjectCostsOnlyItselfAndIsSaid) {
+  const std::vector<uint8_t> twelve = DrawingOfObjects(12);
+  ASSERT_EQ(twelve.size(), 486u + 3 * (80 + 116 + 96 + 112));
+  auto withWord = [&](size_t offset, uint32_t value) {
+    std::vector<uint8_t> file = twelve;
+    StoreU32(&file[offset], value);
+    return file;
+  };
+  std::vector<uint8_t> flipped = twelve;
+  flipped[682 + 48 + 36 + 3] ^= 0x01;  // object 3's first item names vertex 256
+  std::vector<uint8_t> zerosBehind = twelve;
+  zerosBehind.resize(twelve.size() + 100, 0);
+  const std::vector<uint8_t> one = DrawingOfObjects(1);
+  const std::string leftOut = "The file ends in bytes that could not be read as objects (";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    size_t objects;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"an item names a vertex its object lacks", flipped, 12,
+       "Object 3 names a vertex it lacks: 1 item was left out.\nLoaded 12 objects."},
+      // Objects 8 and 9 hold 192 bytes, 16 vertices; object 8 112, 28 items.
+      {"object 7's vertex count +16 takes objects 8 and 9", withWord(1086 + 36, 3 + 16), 11,
+       "Object 7 is damaged and was left out (96 bytes).\nLoaded 11 objects."},
+      {"object 7's item count +28 takes object 8", withWord(1086 + 40, 3 + 28), 11,
+       "Object 7 is damaged and was left out (96 bytes).\nLoaded 11 objects."},
+      {"object 7's vertex count one short", withWord(1086 + 36, 2), 11,
+       "Object 7 is damaged and was left out (96 bytes).\nLoaded 11 objects."},
+      {"zero bytes behind the objects", zerosBehind, 12,
+       leftOut + "100 bytes), which were left out.\nLoaded 12 objects."},
+      {"a one-object drawing cut short", std::vector<uint8_t>(one.begin(), one.end() - 10), 0,
+       leftOut + "70 bytes), which were left out.\nLoaded 0 objects."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryReader r(c.file);
+    DrawingFileModel model;
+    ASSERT_TRUE(ReadDrawing(r, model));
+    size_t objects = 0;
+    for (const GraphicObject* o = model.objects.list().first; o; o = o->next) ++objects;
+    EXPECT_EQ(objects, c.objects);
+    EXPECT_EQ(ReadLossesText(model.losses), c.message);
+    EXPECT_TRUE(model.losses.LostAny());
+  }
+}
+
+TEST(DrawingFileTest, FilesCutBeforeTheirObjectsAreRefusedWithNothingTaken) {
+  const std::vector<uint8_t> good = GoldenDrawing();
   std::vector<uint8_t> foreign = good;
   foreign[0] = 'M';
-  std::vector<std::vector<uint8_t>> bad = {hugeCount, foreign};
-  for (size_t cut : {size_t(0), size_t(101), size_t(485), size_t(486 + 47), size_t(486 + 99)})
+  std::vector<std::vector<uint8_t>> bad = {foreign};
+  for (size_t cut : {size_t(0), size_t(101), size_t(485)})
     bad.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
   for (size_t i = 0; i < bad.size(); ++i) {
     MemoryReader r(bad[i]);
@@ -333,7 +410,7 @@ TEST_F(DrawingFiles, OpenReadsADrawingOrSaysWhyNot) {
   EXPECT_EQ(model.layers.records[15].name, "HORN MOUTH");
 
   std::vector<uint8_t> cut = GoldenDrawing();
-  cut.resize(500);  // inside the first object
+  cut.resize(400);  // inside the layers
   for (const auto& file : {cut, std::vector<uint8_t>(64, 'x')}) {
     MessageRecorder messages;
     EXPECT_EQ(OpenDrawingFile(WriteFile("bad.tcf", file), model), DrawingReadResult::kNotRead);

@@ -581,7 +581,7 @@ TEST_F(InconsistentFileTest, CountsOutOfRangeAreRejected) {
 
 // One damaged object costs the user that object, not the project: objects
 // that cannot be loaded are left out (and counted once), an item naming a
-// vertex its object lacks is dropped, and the rest is read.
+// vertex its object lacks is dropped and said, and the rest is read.
 TEST_F(InconsistentFileTest, DamagedObjectsAreLeftOutAndTheRestRead) {
   AddFace(0, 1);
   GraphicObject* strayItem = AddFace(0, 1);
@@ -606,7 +606,8 @@ TEST_F(InconsistentFileTest, DamagedObjectsAreLeftOutAndTheRestRead) {
   NewProject();
   MessageRecorder messages;
   ASSERT_EQ(ReadProjectFile(Path("damaged.KPR")), 1);
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid objects not loaded : 3"});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Object 2 names a vertex it lacks: 1 item was left out.\n"
+                                                       "Invalid objects not loaded : 3"});
   EXPECT_EQ(SpeakerNames(), std::vector<std::string>{"GOOD"});
   EXPECT_EQ(CountObjects(), 3u);
   std::vector<uint32_t> roomItems;
@@ -614,6 +615,55 @@ TEST_F(InconsistentFileTest, DamagedObjectsAreLeftOutAndTheRestRead) {
     if (o->layer == 0) roomItems.push_back(o->itemCount);
   EXPECT_EQ(roomItems, (std::vector<uint32_t>{4, 3}));
   EXPECT_EQ(gPlotHeader, PlotHeaderBlock{});
+}
+
+// The example hall's objects: two loudspeakers (1 at 486, 2 at 1030), room
+// faces of 116 bytes (3 at 1574, 4 at 1690, 5 at 1806, 6 at 1922, 7 at
+// 2038), ..., the settings object last. A damaged vertex index or count
+// costs only its object, which the open says, and the project then counts
+// as read in part.
+TEST_F(ProjectFileTest, ADamagedObjectOfTheHallCostsOnlyItselfAndIsSaid) {
+  std::vector<uint8_t> hall = FileBytes(std::string(KORVANE_EXAMPLE_DIR) + "/HALL.KPR");
+  ASSERT_EQ(LoadU32(&hall[1574 + 36]), 4u);
+  ASSERT_EQ(LoadU32(&hall[1574 + 40]), 5u);
+  auto withWord = [&](size_t offset, uint32_t value) {
+    std::vector<uint8_t> file = hall;
+    StoreU32(&file[offset], value);
+    return file;
+  };
+  std::vector<uint8_t> flipped = hall;
+  flipped[1673] ^= 0x01;  // the first room face's item 0 names vertex 256
+  const std::string faceLeftOut = "Object 3 is damaged and was left out (116 bytes).\nInvalid objects not loaded : 1";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    uint32_t objects;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the first room face's item 0 names vertex 256", flipped, 11,
+       "Object 3 names a vertex it lacks: 1 item was left out."},
+      {"object 3's vertex count +29 takes objects 4, 5 and 6", withWord(1574 + 36, 4 + 29), 10, faceLeftOut},
+      {"object 3's item count +29 takes object 4", withWord(1574 + 40, 5 + 29), 10, faceLeftOut},
+      {"object 3's vertex count one short", withWord(1574 + 36, 3), 10, faceLeftOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Path("damaged.KPR"), c.file);
+    MessageRecorder messages;
+    ASSERT_EQ(ReadProjectFile(Path("damaged.KPR")), 1);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(CountObjects(), c.objects);
+    EXPECT_TRUE(IsPartlyReadFile(gProject.partlyRead, Path("damaged.KPR")));
+  }
+  // The face lost only the item that named no vertex of it.
+  WriteFile(Path("damaged.KPR"), flipped);
+  MessageRecorder messages;
+  ASSERT_EQ(ReadProjectFile(Path("damaged.KPR")), 1);
+  const GraphicObject* face = gObjects.model.first->next->next;
+  EXPECT_EQ(face->layer, 0u);
+  EXPECT_EQ(face->itemCount, 4u);
+  EXPECT_EQ(face->items[0].op, kOpAttribute);
 }
 
 // A symbol is a copy of its type's shape for every loudspeaker, so reading

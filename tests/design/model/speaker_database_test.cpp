@@ -247,13 +247,6 @@ TEST_F(SpeakerDatabaseFile, ReadingStopsAtABadRecordAndKeepsThoseBefore) {
   Append(shortChain, SealedBytes(MakeRecord("R1", 1), 176 + 4));
   Append(shortChain, ChainBytes(TwoPartShape()));
   Append(shortChain, {0, 0, 0, 0});
-  // An item that names a vertex its object does not have: no stop.
-  std::vector<ShapePart> stray = TwoPartShape();
-  stray[1].items[1].index = 2;
-  std::vector<uint8_t> strayIndex = DatabaseHeader(kSpeakerDatabaseV140Magic, 2);
-  Append(strayIndex, SealedBytes(MakeRecord("R0", 0)));
-  Append(strayIndex, SealedBytes(MakeRecord("R1", 1), 176));
-  Append(strayIndex, ChainBytes(stray));
 
   struct Case {
     const char* name;
@@ -279,16 +272,74 @@ TEST_F(SpeakerDatabaseFile, ReadingStopsAtABadRecordAndKeepsThoseBefore) {
     EXPECT_EQ(db->records.back().type->TypeName(), "R" + std::to_string(c.kept - 1)) << c.name;
     EXPECT_FALSE(db->modified);
   }
+}
 
-  // The packed codec drops the item, as welding does, and the record is read.
-  MessageRecorder messages;
-  auto db = DatabaseOf({});
-  EXPECT_EQ(ReadSpeakerDatabaseFile(*db, WriteFile("stray", strayIndex), DatabaseLoad::kOpen),
-            DatabaseReadResult::kLoaded);
-  ASSERT_EQ(db->records.size(), 2u);
-  const GraphicObject* line = db->records[1].shape.list().last;
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->itemCount, uint32_t(stray[1].items.size() - 1));
+// A damaged object of a shape costs only itself: the record is read with
+// the rest of its shape, a line names the object, reading goes on, and the
+// database counts as read in part. A group marker stands in a shape as it
+// stands in a drawing.
+TEST_F(SpeakerDatabaseFile, ADamagedShapeObjectCostsOnlyItself) {
+  // A triangle (96 bytes), a line (80), a triangle (96).
+  std::vector<ShapePart> three = TwoPartShape();
+  three.push_back(three[0]);
+  auto databaseWith = [](const std::vector<uint8_t>& chain) {
+    std::vector<uint8_t> file = DatabaseHeader(kSpeakerDatabaseV140Magic, 3);
+    Append(file, SealedBytes(MakeRecord("R0", 0)));
+    Append(file, SealedBytes(MakeRecord("R1", 1), uint32_t(chain.size())));
+    Append(file, chain);
+    Append(file, SealedBytes(MakeRecord("R2", 2)));
+    return file;
+  };
+  std::vector<ShapePart> stray = three;
+  stray[1].items[1].index = 2;  // of the line's two vertices
+  std::vector<uint8_t> swallowing = ChainBytes(three);
+  StoreU32(&swallowing[40], 3 + 20);  // the first triangle's items take the line
+  // The line's header says it holds 8 data bytes, which the chain is
+  // written back without, and no vertices or items.
+  std::vector<uint8_t> dataAlone = ChainBytes(three);
+  dataAlone.erase(dataAlone.begin() + 96 + 48, dataAlone.begin() + 96 + 48 + 24 + 8);
+  StoreU32(&dataAlone[96 + 36], 0);
+  StoreU32(&dataAlone[96 + 40], 0);
+  StoreU32(&dataAlone[96 + 44], 8);
+  dataAlone.insert(dataAlone.begin() + 96 + 48, 8, 0x5A);
+  std::vector<ShapePart> grouped = three;
+  grouped.insert(grouped.begin() + 1, ShapePart{kKindGroupStart, 0, 0, 0, {}, {}});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> chain;
+    std::vector<uint32_t> kinds;  // of the shape read
+    std::string message;          // empty for none
+  };
+  const Case cases[] = {
+      {"an item names a vertex its object lacks",
+       ChainBytes(stray),
+       {kKindFace, 0, kKindFace},
+       "Object 2 of the shape of record 2 (R1) names a vertex it lacks: 1 item was left out."},
+      {"the first object's item count takes the second",
+       swallowing,
+       {0, kKindFace},
+       "Object 1 of the shape of record 2 (R1) is damaged and was left out (96 bytes)."},
+      {"an object of a data block alone",
+       dataAlone,
+       {kKindFace, kKindFace},
+       "Object 2 of the shape of record 2 (R1) holds nothing and was left out (56 bytes)."},
+      {"a group marker", ChainBytes(grouped), {kKindFace, kKindGroupStart, 0, kKindFace}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile("shape.KSB", databaseWith(c.chain));
+    auto db = std::make_unique<SpeakerDatabase>();
+    {
+      MessageRecorder messages;
+      EXPECT_EQ(ReadSpeakerDatabaseFile(*db, path, DatabaseLoad::kOpen), DatabaseReadResult::kLoaded);
+      EXPECT_EQ(messages.texts(), c.message.empty() ? Texts{} : Texts{c.message});
+    }
+    EXPECT_EQ(TypeNames(*db), (std::vector<std::string>{"R0", "R1", "R2"}));
+    std::vector<uint32_t> kinds;
+    for (const GraphicObject* o = db->records[1].shape.list().first; o; o = o->next) kinds.push_back(o->kind);
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(AsksBeforeSavingOver(*db, path), !c.message.empty());
+  }
 }
 
 // Save as over a file that was read only in part asks first: Cancel keeps
@@ -451,10 +502,17 @@ TEST(SpeakerDatabase, ShapeKindAndTrimmedNames) {
   struct KindCase {
     std::vector<uint16_t> ops;
     uint32_t kind;
-  } kinds[] = {{{0, 1, 1}, 0}, {{0, 3, 1, 2}, kKindFace}, {{0, 1, 2, 0, 1, 2}, kKindSolid}, {{}, 0}};
+    uint32_t stored = kKindSolid;
+  } kinds[] = {{{0, 1, 1}, 0},
+               {{0, 3, 1, 2}, kKindFace},
+               {{0, 1, 2, 0, 1, 2}, kKindSolid},
+               {{}, 0},
+               {{}, kKindGroupStart, kKindGroupStart},
+               {{}, kKindGroupEnd, kKindGroupEnd}};
   for (const KindCase& c : kinds) {
     GraphicObject* o = CreateObject(0, 3, uint32_t(c.ops.size()));
     for (size_t i = 0; i < c.ops.size(); ++i) o->items[i] = {c.ops[i], 0};
+    o->kind = c.stored;
     EXPECT_EQ(ShapeKindFromItems(*o), c.kind);
     ObjectList unlinked;
     FreeObjectInList(o, unlinked);

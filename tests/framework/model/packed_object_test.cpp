@@ -206,6 +206,183 @@ TEST(PackedObject, ItemsNamingMissingVerticesAreDropped) {
   EXPECT_EQ(o->itemCount, 4u);
 }
 
+// ---- Chains ----
+
+// One stored object of a chain, written by hand: the twelve header words
+// (next 1), the vertices (x = 1.5 + i, y = 2, z = 3) and the items.
+void AppendRecord(Bytes& f, uint32_t kind, uint32_t vertexCount, std::vector<ObjectItem> items) {
+  f.u32(0).u32(1).u32(0).u32(0).u32(0).u32(kind).u32(0).u32(0).u32(0);
+  f.u32(vertexCount).u32(uint32_t(items.size())).u32(0);
+  for (uint32_t i = 0; i < vertexCount; ++i) f.f32(1.5f + float(i)).f32(2).f32(3);
+  for (const ObjectItem& item : items) f.u16(item.op).u16(item.index);
+}
+
+// Seven objects as drawing files and shape chains hold them:
+//   1 at 0    a quad face with its material (4 vertices, 5 items, 116 bytes)
+//   2 at 116  a triangle (3 vertices, 3 items, 96 bytes)
+//   3 at 212  a quad face (116 bytes)
+//   4 at 328  a triangle (96 bytes)
+//   5 at 424  a group start marker (48 bytes)
+//   6 at 472  a line (2 vertices, 2 items, 80 bytes)
+//   7 at 552  a symbol whose last two vertices no item names (104 bytes), next word 0
+std::vector<uint8_t> ChainFixture() {
+  const std::vector<ObjectItem> quad = {
+      {kOpStart, 0}, {kOpAttribute, 1}, {kOpLineTo, 1}, {kOpLineTo, 2}, {kOpClose, 3}};
+  const std::vector<ObjectItem> triangle = {{kOpStart, 0}, {kOpLineTo, 1}, {kOpClose, 2}};
+  Bytes f;
+  AppendRecord(f, kKindFace, 4, quad);
+  AppendRecord(f, kKindFace, 3, triangle);
+  AppendRecord(f, kKindFace, 4, quad);
+  AppendRecord(f, kKindFace, 3, triangle);
+  AppendRecord(f, kKindGroupStart, 0, {});
+  AppendRecord(f, kKindLine, 2, {{kOpStart, 0}, {kOpLineTo, 1}});
+  AppendRecord(f, kKindSolid, 4, {{kOpStart, 0}, {kOpLineTo, 1}});
+  StoreU32(&f.b[552 + 4], 0);
+  EXPECT_EQ(f.b.size(), 656u);
+  return f.b;
+}
+
+// A damaged object costs only itself: its items naming missing vertices
+// are dropped, or, when its counts do not fit its items, it is left out and
+// the objects behind it are read; bytes at the end that hold no object are
+// the tail.
+TEST(PackedChain, ADamagedObjectCostsOnlyItself) {
+  using What = PackedObjectLoss::What;
+  const std::vector<uint8_t> whole = ChainFixture();
+  auto withWord = [&](size_t offset, uint32_t value) {
+    std::vector<uint8_t> bytes = whole;
+    StoreU32(&bytes[offset], value);
+    return bytes;
+  };
+  std::vector<uint8_t> flipped = whole;
+  flipped[116 + 48 + 36 + 4 + 3] ^= 0x01;  // object 2's item 1 names vertex 257
+  std::vector<uint8_t> zerosBetween = whole;
+  zerosBetween.insert(zerosBetween.begin() + 328, 48, 0);
+  std::vector<uint8_t> zerosBehind = whole;
+  zerosBehind.resize(whole.size() + 100, 0);
+  std::vector<uint8_t> swallowingBeforeJunk = whole;
+  StoreU32(&swallowingBeforeJunk[212 + 36], 16);
+  swallowingBeforeJunk.resize(whole.size() + 10, 0xEE);
+  const std::vector<uint32_t> all = {8, 8, 8, 8, kKindGroupStart, 1, 16};
+  const std::vector<uint32_t> withoutThird = {8, 8, 8, kKindGroupStart, 1, 16};
+  struct Loss {
+    What what;
+    uint32_t object;
+    uint64_t count;
+    bool operator==(const Loss&) const = default;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> kinds;  // of the objects taken
+    std::vector<Loss> losses;
+    uint64_t tail = 0;
+    bool announcesMore = false;
+  };
+  const Case cases[] = {
+      {"whole", whole, all, {}},
+      {"an item of object 2 names a vertex it lacks", flipped, all, {{What::kItemsDropped, 2, 1}}},
+      {"object 3's vertex count +12 takes objects 4 and 5",
+       withWord(212 + 36, 16),
+       withoutThird,
+       {{What::kDamaged, 3, 116}}},
+      // Objects 4 to 7 reach no end, but they fill object 3 up to its end.
+      {"object 3's vertex count +12 takes objects 4 and 5, junk behind the objects",
+       swallowingBeforeJunk,
+       withoutThird,
+       {{What::kDamaged, 3, 116}},
+       10},
+      {"object 3's item count +36 takes objects 4 and 5",
+       withWord(212 + 40, 41),
+       withoutThird,
+       {{What::kDamaged, 3, 116}}},
+      {"object 3's vertex count one short", withWord(212 + 36, 3), withoutThird, {{What::kDamaged, 3, 116}}},
+      {"object 3's item count one short", withWord(212 + 40, 4), withoutThird, {{What::kDamaged, 3, 116}}},
+      {"48 zero bytes between objects 3 and 4", zerosBetween, all, {{What::kHoldsNothing, 4, 48}}},
+      {"100 zero bytes behind the objects", zerosBehind, all, {}, 100},
+      {"cut in the last object",
+       std::vector<uint8_t>(whole.begin(), whole.end() - 10),
+       {8, 8, 8, 8, kKindGroupStart, 1},
+       {},
+       94},
+      {"the last object announces another", withWord(552 + 4, 1), all, {}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackedChainRead read;
+    ASSERT_EQ(ReadPackedChain(c.bytes, PackedChainFormat{}, read), PackedChainResult::kOk);
+    std::vector<uint32_t> kinds;
+    for (const GraphicObject* o = read.objects.list().first; o; o = o->next) kinds.push_back(o->kind);
+    EXPECT_EQ(kinds, c.kinds);
+    std::vector<Loss> losses;
+    for (const PackedObjectLoss& loss : read.losses) losses.push_back({loss.what, loss.object, loss.count});
+    EXPECT_EQ(losses, c.losses);
+    EXPECT_EQ(read.tail, c.tail);
+    EXPECT_EQ(read.announcesMore, c.announcesMore);
+    EXPECT_EQ(read.size, c.bytes.size());
+  }
+  // The dropped item is gone; the other items of the object stay in order.
+  PackedChainRead read;
+  ASSERT_EQ(ReadPackedChain(flipped, PackedChainFormat{}, read), PackedChainResult::kOk);
+  const GraphicObject* triangle = read.objects.list().first->next;
+  ASSERT_EQ(triangle->itemCount, 2u);
+  EXPECT_EQ(triangle->items[1].op, kOpClose);
+}
+
+// Ended by a next word of 0, a chain is followed by another section: it
+// must end in an object taken, where that section may begin.
+TEST(PackedChain, AChainEndedByItsNextWordMustEndWhereItsFollowerMayBegin) {
+  std::vector<uint8_t> bytes = ChainFixture();
+  bytes.insert(bytes.end(), {0xAB, 0xCD});  // the section behind the chain
+  PackedChainFormat format;
+  format.end = PackedChainEnd::kNextWord;
+  format.canEnd = [](const PackedObjectHeader& last, std::span<const uint8_t> behind) {
+    return last.kind == kKindSolid && behind.size() == 2;
+  };
+  auto read = [&](const std::vector<uint8_t>& input, PackedChainRead& chain) {
+    return ReadPackedChain(input, format, chain);
+  };
+  PackedChainRead chain;
+  ASSERT_EQ(read(bytes, chain), PackedChainResult::kOk);
+  EXPECT_EQ(chain.size, 656u);
+  EXPECT_TRUE(chain.losses.empty());
+
+  // A damaged count is found by where the chain can end.
+  std::vector<uint8_t> swallowing = bytes;
+  StoreU32(&swallowing[212 + 36], 16);
+  ASSERT_EQ(read(swallowing, chain), PackedChainResult::kOk);
+  ASSERT_EQ(chain.losses.size(), 1u);
+  EXPECT_EQ(chain.losses[0].object, 3u);
+  EXPECT_EQ(chain.size, 656u);
+
+  // A chain that never ends, or ends where its follower may not begin, is
+  // no chain.
+  std::vector<uint8_t> endless = bytes;
+  StoreU32(&endless[552 + 4], 1);
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 600);
+  for (const auto& input : {endless, cut}) {
+    ASSERT_EQ(read(input, chain), PackedChainResult::kBadFormat);
+    EXPECT_TRUE(chain.objects.empty());
+  }
+}
+
+TEST(PackedChain, LossesAreSaidObjectByObject) {
+  using What = PackedObjectLoss::What;
+  ReadLosses lines;
+  NotePackedObjectLosses(lines, {{What::kItemsDropped, 3, 1},
+                                 {What::kItemsDropped, 4, 2},
+                                 {What::kDamaged, 7, 236},
+                                 {What::kHoldsNothing, 9, 48}});
+  NotePackedObjectLosses(lines, {{What::kDamaged, 2, 1}}, " of the shape of record 5 (HORN12)");
+  EXPECT_EQ(ReadLossesText(lines),
+            "Object 3 names a vertex it lacks: 1 item was left out.\n"
+            "Object 4 names vertices it lacks: 2 items were left out.\n"
+            "Object 7 is damaged and was left out (236 bytes).\n"
+            "Object 9 holds nothing and was left out (48 bytes).\n"
+            "Object 2 of the shape of record 5 (HORN12) is damaged and was left out (1 byte).");
+  EXPECT_TRUE(lines.LostAny());
+}
+
 TEST(PackedObject, AccessPackedObjectWalksRecordsInSequence) {
   ResetObjectStore();
   std::vector<uint8_t> packed = FaceFixture();

@@ -208,6 +208,48 @@ TEST_F(DrawingCommandsTest, ADrawingReadInPartSaysWhatWasLeftOutAndIsNotSavedOve
   EXPECT_EQ(std::filesystem::file_size(path), whole.size() - 30);
 }
 
+// A drawing that ends in a settings object (the plot-header texts) is saved
+// with it, as it was read; a new drawing has none to save.
+TEST_F(DrawingCommandsTest, TheSettingsObjectIsSavedBackAsRead) {
+  AppendSquareToDrawing(0.25f);
+  {
+    platform::test::FileDialogScript files;
+    files.Choose(Path("square.TCF"));
+    Command(kCmdSaveDrawing);
+  }
+  std::vector<uint8_t> withSettings;
+  ASSERT_TRUE(ReadWholeFile(Path("square.TCF"), withSettings));
+  ASSERT_EQ(withSettings.size(), 486u + 116u);
+  // The square announces the settings object: kind 33, state 224, 742 bytes.
+  StoreU32(&withSettings[486 + 4], 1);
+  const uint32_t header[12] = {0, 0, 0, 0, 0, 33, 224, 0, 0, 0, 0, 742};
+  for (uint32_t word : header)
+    for (int i = 0; i < 4; ++i) withSettings.push_back(uint8_t(word >> (8 * i)));
+  for (int i = 0; i < 742; ++i) withSettings.push_back(uint8_t('A' + i % 26));
+  std::ofstream(Path("settings.TCF"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(withSettings.data()), std::streamsize(withSettings.size()));
+
+  {
+    platform::test::FileDialogScript files;
+    files.Choose(Path("settings.TCF"));
+    Command(kCmdOpenDrawing);
+    files.Choose(Path("again.TCF"));
+    Command(kCmdSaveDrawing);
+  }
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(ReadWholeFile(Path("again.TCF"), saved));
+  EXPECT_EQ(saved, withSettings);
+
+  Command(kCmdNewDrawing);
+  AppendSquareToDrawing(0.25f);
+  {
+    platform::test::FileDialogScript files;
+    files.Choose(Path("new.TCF"));
+    Command(kCmdSaveDrawing);
+  }
+  EXPECT_EQ(std::filesystem::file_size(Path("new.TCF")), 486u + 116u);
+}
+
 TEST_F(DrawingCommandsTest, AFileOfAnotherKindLeavesTheDrawing) {
   AppendSquareToDrawing(0.25f);
   const std::string bad = CopyFixture("speakerbase/imports/data", "gdf/speaker.gdf");
