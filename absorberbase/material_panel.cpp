@@ -127,9 +127,7 @@ bool StoreFields(Window panel) {
   if (edit && (index < 0 || index >= database.count)) return true;
   AbsorberRecord record = edit ? database.records[index] : AbsorberRecord{};
   for (int band = 0; band < kAbsorberBandCount; ++band) {
-    const std::string text = GetNumberFieldText(panel, CoefficientField(band));
-    if (!(edit ? ReadEditedAbsorption(text, record.absorption[band])
-               : ReadAbsorptionText(text, record.absorption[band]))) {
+    if (!ReadEditedAbsorption(GetNumberFieldText(panel, CoefficientField(band)), record.absorption[band])) {
       RefuseDialogField(panel, CoefficientField(band), kInvalidCoefficientMessage);
       return false;
     }

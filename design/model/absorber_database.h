@@ -86,6 +86,7 @@ bool ReadAbsorptionText(std::string_view text, float& value);
 // into the record's `value`: a field that still shows that value
 // (FormatAbsorption) keeps it as it is, with the digits "%1.2f" hides and a
 // value outside 0..1; any other text is read as ReadAbsorptionText reads it.
+// A new record's fields read alike: its values are 0, which "0.00" shows.
 // False, `value` as it was, when that refuses it.
 bool ReadEditedAbsorption(std::string_view text, float& value);
 

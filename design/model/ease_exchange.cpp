@@ -553,13 +553,13 @@ std::string FormatSpeakersEase2(std::span<const ExchangeSpeaker> speakers) {
 }
 
 int ExportSpeakersEase3(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types) {
-  return ExportSpeakers(path, kEase3SpeakerExtension, ExchangeSpeakersOf(model, types),
-                        FormatSpeakersEase3, WrittenTypeNameEase3);
+  return ExportSpeakers(path, kEase3SpeakerExtension, ExchangeSpeakersOf(model, types), FormatSpeakersEase3,
+                        WrittenTypeNameEase3);
 }
 
 int ExportSpeakersEase2(const std::string& path, const ObjectList& model, const SpeakerTypeTable& types) {
-  return ExportSpeakers(path, kEase2ExportExtension, ExchangeSpeakersOf(model, types),
-                        FormatSpeakersEase2, WrittenTypeNameEase2);
+  return ExportSpeakers(path, kEase2ExportExtension, ExchangeSpeakersOf(model, types), FormatSpeakersEase2,
+                        WrittenTypeNameEase2);
 }
 
 EaseSpeakerImport ReadSpeakersEase3(const std::vector<std::string>& lines, uint32_t room) {

@@ -27,9 +27,8 @@
 // counts do not fit their items or that hold nothing (ReadPackedChain),
 // loudspeakers with a damaged block, without a type or past the 5000th,
 // and a damaged settings object are left out, items naming a vertex their
-// object lacks are dropped, and a type whose
-// shape cannot be a symbol (or whose symbols would take too much) gets the
-// default symbol. A type record that fails its check is reset. The material
+// object lacks are dropped, and a type whose shape cannot be a symbol (or
+// whose symbols would take too much) gets the default symbol. A type record that fails its check is reset. The material
 // section is bounded by what the file holds: the records its count names
 // that the file lacks, and bytes behind the materials that are no stored
 // calculation, are left out. Whatever was left out or reset is noted in the

@@ -184,14 +184,12 @@ void StartEdit(Window dialog, DatabaseDialog& d) {
   FocusName(dialog);
 }
 
-// Reads the fields into `record`, a new one or a copy of the record edited
-// (`edited`), which keeps the values of the fields left as it showed them;
-// false, after the message, when one is refused.
-bool ReadBaseFields(Window dialog, bool edited, AbsorberRecord& record) {
+// Reads the fields into `record`, a new one or a copy of the record edited,
+// which keeps the values of the fields left as it showed them; false, after
+// the message, when one is refused.
+bool ReadBaseFields(Window dialog, AbsorberRecord& record) {
   for (int band = 0; band < kAbsorberBandCount; ++band) {
-    const std::string text = GetNumberFieldText(dialog, BaseCoefficient(band));
-    if (!(edited ? ReadEditedAbsorption(text, record.absorption[band])
-                 : ReadAbsorptionText(text, record.absorption[band]))) {
+    if (!ReadEditedAbsorption(GetNumberFieldText(dialog, BaseCoefficient(band)), record.absorption[band])) {
       RefuseDialogField(dialog, BaseCoefficient(band), kInvalidAbsorptionMessage);
       return false;
     }
@@ -213,7 +211,7 @@ void Store(Window dialog, DatabaseDialog& d) {
   const AbsorberRecord* current = CurrentRecord(d);
   if (edit && !current) return;
   AbsorberRecord record = edit ? *current : AbsorberRecord{};
-  if (!ReadBaseFields(dialog, edit, record)) return;
+  if (!ReadBaseFields(dialog, record)) return;
   AbsorberDatabase& database = gMaterials.database;
   if (!edit) {
     if (database.count >= kMaxAbsorberRecords) return;

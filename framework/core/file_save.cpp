@@ -364,6 +364,35 @@ int BackupNameRefusal(const std::string& path, BackupKind kind) {
   return 0;
 }
 
+// Whether `st` describes a file a program may append to under a name of its
+// own: a plain file of the user's with no other name and some write
+// permission.
+bool IsOwnFileToAppend(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The existing file at `path` (no link) opened for appending when
+// IsOwnFileToAppend; -1 with errno otherwise, EACCES for any other file.
+// It is checked before it is opened, as opening some files does something.
+int OpenOwnFileToAppend(const std::string& path) {
+  struct stat named = {};
+  if (lstat(path.c_str(), &named) != 0) return -1;
+  if (!IsOwnFileToAppend(named)) {
+    errno = EACCES;
+    return -1;
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat held = {};
+  if (fd >= 0 && (fstat(fd, &held) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino ||
+                  !IsOwnFileToAppend(held))) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
 // The inode of a new empty file created at `path`, reserving the name, or
 // 0 with errno when anything (a file, a link, a folder) has it already.
 uint64_t ReserveName(const std::string& path) {
@@ -537,17 +566,9 @@ bool SafeFileWriter::Commit() {
 std::FILE* OpenForAppend(const std::string& path, int& error) {
   std::string file;
   if ((error = FollowSymbolicLinks(path, FileNaming::kByProgram, file)) != 0) return nullptr;
-  int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode());
-  if (fd < 0 && errno == EEXIST) {
-    fd = open(file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st = {};
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1 ||
-                    (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
-      close(fd);
-      fd = -1;
-      errno = EACCES;
-    }
-  }
+  // 0666 less the umask, or what the folder's default access list gives.
+  int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) fd = OpenOwnFileToAppend(file);
   std::FILE* opened = fd >= 0 ? fdopen(fd, "ab") : nullptr;
   if (!opened) {
     error = errno;

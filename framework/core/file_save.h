@@ -163,7 +163,7 @@ class SafeFileWriter final : public ByteWriter {
 };
 
 // Opens the file at `path`, a name the program picked, to append to it:
-// a new file is created exclusively (0666 less the umask); an existing one
+// a new file is created exclusively, as fopen creates one; an existing one
 // is taken only when it is a plain file of the user's with no other name
 // and some write permission, reached by no link the program's naming rule
 // refuses. The file, or nullptr with the errno in `error`.

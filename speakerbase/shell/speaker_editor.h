@@ -30,9 +30,9 @@
 #include "design/model/speaker_database.h"
 #include "framework/base/drawing_layer.h"
 #include "framework/core/partial_read.h"
-#include "speakerbase/drawing_file.h"
 #include "platform/messages.h"
 #include "platform/types.h"
+#include "speakerbase/drawing_file.h"
 #include "speakerbase/record_operations.h"
 
 inline constexpr char kSpeakerEditorTitle[] = "KSB V";

@@ -529,6 +529,13 @@ TEST_F(SharedFolders, AProgramAppendsOnlyToAFileOfItsOwn) {
        nullptr},
       {"another user's link in a group's folder", [&] { return PlantLink(kUser, "group", kOther, "export.csv"); },
        EACCES, nullptr},
+      {"a pipe of the user's",
+       [&] {
+         EXPECT_EQ(mkfifo(Path("open/export.csv").c_str(), 0666), 0);
+         EXPECT_EQ(chown(Path("open/export.csv").c_str(), kUser, kUser), 0);
+         return Path("open/export.csv");
+       },
+       EACCES, nullptr},
       {"the user's own link", [&] { return PlantLink(kUser, "open", kUser, "export.csv"); }, 0, nullptr},
   };
   const mode_t mask = umask(022);
